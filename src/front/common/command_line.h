@@ -1,0 +1,37 @@
+// The command line of mivo.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/faults.h"
+
+namespace mivo {
+
+struct Options {
+    enum class Mode { Boot, Vomem };
+    Mode mode = Mode::Boot;
+    bool help = false;
+    bool version = false;
+    std::string machine = "mivo-machine";
+    std::optional<std::string> keys;      // --keys SCRIPT
+    std::optional<std::string> keysFile;  // --keys-file FILE ("-": standard input)
+    std::optional<std::string> dump;
+    std::optional<std::string> trace;
+    std::optional<std::string> driveA;
+    std::optional<std::string> driveC;
+    int model = 253;
+    std::vector<Fault> faults;
+    unsigned long maxSteps = 1000000;
+    std::optional<std::string> png;     // --png FILE
+    std::optional<std::string> pngDir;  // --png-dir DIR
+
+    bool headless() const { return keys.has_value() || keysFile.has_value(); }
+};
+
+// Parses argv; returns false with a one-line message on bad usage.
+bool parseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+
+std::string usageText();
+
+}  // namespace mivo

@@ -1,0 +1,26 @@
+// A session of mivo: the machine set up from the command line, the program
+// run on it (one run of VOMEM, or the powered-on machine), and how it ended.
+#pragma once
+#include <string>
+
+#include "control/run.h"
+#include "front/common/command_line.h"
+
+namespace mivo {
+
+// Prepares the machine folder and puts the drives in place. Returns false with a
+// message when the machine folder or drive C: cannot be used.
+bool setUpMachine(Machine& machine, const Options& options, std::string& error);
+
+// Runs what the command line asks for on a set-up machine.
+RunOutcome runProgram(Machine& machine, const Options& options);
+
+// The exit status for an outcome: 0 ended, 3 keys ran out, 4 step limit.
+int exitStatusFor(RunOutcome outcome);
+const char* outcomeName(RunOutcome outcome);  // as @end names it
+
+// The headless session: keys from the script, then the dump and the trace.
+// Returns the exit status; messages go to `err`.
+int runHeadlessSession(const Options& options, std::string& err);
+
+}  // namespace mivo

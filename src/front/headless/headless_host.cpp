@@ -1,0 +1,48 @@
+#include "front/headless/headless_host.h"
+
+#include "front/common/screen_dump.h"
+#include "platform/machine.h"
+
+namespace mivo {
+
+void HeadlessHost::trace(Machine& m, std::string_view line, bool withDump) {
+    if (!trace_) return;
+    *trace_ << line << '\n';
+    if (withDump) *trace_ << screenDump(m.screen);
+}
+
+void HeadlessHost::pause(Machine&, long count) { now_ += static_cast<double>(count) * kSecondsPerCount; }
+
+void HeadlessHost::waitForKeys(Machine& m, WaitIdiom idiom) {
+    while (m.keyboard.empty()) {
+        ++waits_;
+        trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
+        if (bursts_.empty()) throw MachineEvent{MachineEvent::Kind::KeysExhausted};
+        Burst b = std::move(bursts_.front());
+        bursts_.pop_front();
+        release(m, std::move(b));
+    }
+}
+
+void HeadlessHost::release(Machine& m, Burst burst) {
+    for (const ScriptKey& k : burst) {
+        switch (k.kind) {
+            case ScriptKey::Kind::Char: m.keyboard.typeChar(k.text[0]); break;
+            case ScriptKey::Kind::KeyString: m.keyboard.typeKeyString(k.text); break;
+            case ScriptKey::Kind::CapsLock: m.keyboard.toggleCapsLock(); break;
+            case ScriptKey::Kind::CtrlAltDel: throw MachineEvent{MachineEvent::Kind::Restart};
+            case ScriptKey::Kind::PowerOff: throw MachineEvent{MachineEvent::Kind::PowerOff};
+            case ScriptKey::Kind::Diskette: {
+                std::string error;
+                if (m.insertDiskette(k.text, error)) {
+                    trace(m, "@diskette A " + (k.text.empty() ? std::string("-") : k.text), false);
+                } else {
+                    trace(m, "@diskette-error " + error, false);
+                }
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace mivo

@@ -1,0 +1,42 @@
+// The headless front-end: keys from a script, virtual time, and the trace.
+#pragma once
+#include <deque>
+#include <ostream>
+
+#include "front/headless/key_script.h"
+#include "platform/host.h"
+
+namespace mivo {
+
+class HeadlessHost : public Host {
+public:
+    // `trace` may be null: no trace is written.
+    HeadlessHost(std::vector<Burst> bursts, std::ostream* trace)
+        : bursts_(bursts.begin(), bursts.end()), trace_(trace) {}
+
+    void waitForKeys(Machine& m, WaitIdiom idiom) override;
+    double now() override { return now_; }
+    void sleepUntil(double t) override {
+        if (t > now_) now_ = t;
+    }
+    void pause(Machine& m, long count) override;
+    bool tracing() const override { return trace_ != nullptr; }
+    void trace(Machine& m, std::string_view line, bool withDump) override;
+
+    bool keysLeft() const { return !bursts_.empty(); }
+    // Keys that wait since the last wait count as a wait for the session's
+    // step limit (a boot that reads keys is not looping).
+    unsigned long waits() const { return waits_; }
+
+    // Seconds a count of a program's busy pause takes on the machine.
+    static constexpr double kSecondsPerCount = 0.00005;
+
+private:
+    void release(Machine& m, Burst burst);
+    std::deque<Burst> bursts_;
+    std::ostream* trace_;
+    double now_ = 0;
+    unsigned long waits_ = 0;
+};
+
+}  // namespace mivo

@@ -1,0 +1,60 @@
+#include "front/headless/key_script.h"
+
+#include <cctype>
+
+#include "control/key_names.h"
+
+namespace mivo {
+
+bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error) {
+    bursts.clear();
+    Burst current;
+    auto fail = [&](std::size_t at, const std::string& what) {
+        error = "key script, at character " + std::to_string(at + 1) + ": " + what;
+        return false;
+    };
+    std::size_t i = 0;
+    while (i < script.size()) {
+        auto c = static_cast<unsigned char>(script[i]);
+        if (std::isspace(c)) {
+            if (!current.empty()) bursts.push_back(std::move(current));
+            current.clear();
+            ++i;
+        } else if (c == '<') {
+            auto close = script.find('>', i + 1);
+            if (close == std::string_view::npos) return fail(i, "'<' without '>'");
+            std::string_view name = script.substr(i + 1, close - i - 1);
+            if (name == "CapsLock") {
+                current.push_back({ScriptKey::Kind::CapsLock, {}});
+            } else if (name == "Ctrl-Alt-Del") {
+                current.push_back({ScriptKey::Kind::CtrlAltDel, {}});
+            } else if (name == "PowerOff") {
+                current.push_back({ScriptKey::Kind::PowerOff, {}});
+            } else if (auto ks = namedKeyString(name)) {
+                current.push_back({ScriptKey::Kind::KeyString, *ks});
+            } else {
+                return fail(i, "unknown key <" + std::string(name) + ">");
+            }
+            i = close + 1;
+        } else if (c == '{') {
+            auto close = script.find('}', i + 1);
+            if (close == std::string_view::npos) return fail(i, "'{' without '}'");
+            std::string_view body = script.substr(i + 1, close - i - 1);
+            if (body.substr(0, 2) != "A=" && body.substr(0, 2) != "a=")
+                return fail(i, "expected {A=NAME}");
+            for (char ch : body)
+                if (std::isspace(static_cast<unsigned char>(ch))) return fail(i, "space inside {A=...}");
+            current.push_back({ScriptKey::Kind::Diskette, std::string(body.substr(2))});
+            i = close + 1;
+        } else if (c > 32 && c < 127) {
+            current.push_back({ScriptKey::Kind::Char, std::string(1, static_cast<char>(c))});
+            ++i;
+        } else {
+            return fail(i, "not a key: byte " + std::to_string(c));
+        }
+    }
+    if (!current.empty()) bursts.push_back(std::move(current));
+    return true;
+}
+
+}  // namespace mivo

@@ -1,0 +1,15 @@
+// The terminal front-end (ncursesw): the Mivo screen in a real terminal.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/host.h"
+
+namespace mivo {
+
+// Runs `body` with the terminal as the machine's front-end and restores the
+// terminal on every way out. Returns body's result, or 2 with `error` set when
+// the terminal cannot be used.
+int runWithTerminal(const std::function<int(Host&)>& body, std::string& error);
+
+}  // namespace mivo

@@ -1,0 +1,96 @@
+#include "handoff/resume_batch.h"
+
+#include "handoff/dos_text.h"
+
+namespace mivo {
+namespace {
+
+// Lines 4 to 28 of the forms for stage values 0 to 3 and 7 to 10: copy the
+// option files, start the next run, copy the DOS diskette, add the options to
+// the copy and start the run after that.
+const std::vector<std::string>& backupSequence() {
+    static const std::vector<std::string> lines = {
+        "copy a:zororur.com c:>c:nul",
+        "copy a:virtdrv.com c:>c:nul",
+        "copy a:\\optset\\optset.bat c:>c:nul",
+        "copy a:\\optset\\sizeup.exe c:>c:nul",
+        "copy a:\\optset\\qsel.exe c:>c:nul",
+        "VOMEM",
+        ":DUP1",
+        "A:DISKCOPY",
+        "IF EXIST A:MORE.COM GOTO CONT1",
+        "ECHO Insert Original DOS diskette",
+        "PAUSE",
+        "GOTO DUP1",
+        ":CONT1",
+        "ECHO .",
+        "ECHO ...One moment please...",
+        "IF NOT EXIST A:BASIC.COM GOTO BYPASS",
+        "DEL A:BASIC.COM",
+        ":BYPASS",
+        "COPY SIZEUP.EXE A:>DUMMY",
+        "COPY QSEL.EXE A:>DUMMY",
+        "COPY OPTSET.BAT A:>DUMMY",
+        "COPY CONFIG.SYS A:>DUMMY",
+        "COPY VIRTDRV.COM A:>DUMMY",
+        "COPY ZORORUR.COM A:>DUMMY",
+        "vomem",
+    };
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
+                                          const std::string& extraCommand2) {
+    std::vector<std::string> lines = {"ECHO OFF", "BREAK OFF", "VOMEM"};
+    auto append = [&](const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
+    auto tail = [&] {
+        if (!extraCommand1.empty()) lines.push_back(extraCommand1);
+        if (!extraCommand2.empty()) lines.push_back(extraCommand2);
+        lines.push_back("CLS");
+        lines.push_back("A:");
+    };
+    if (stage > 10) return lines;
+    switch (stage) {
+        case 6:
+            lines.push_back("a:");
+            tail();
+            break;
+        case 5:
+            append({":", ":", ":"});
+            tail();
+            break;
+        case 4:
+            append({"copy a:zororur.com c:>c:nul", "copy a:virtdrv.com c:>c:nul", "vomem",
+                    "COPY VIRTDRV.COM A:>DUMMY", "COPY ZORORUR.COM A:>DUMMY", "vomem"});
+            tail();
+            break;
+        case 1:
+            append(backupSequence());
+            break;
+        default:
+            append(backupSequence());
+            tail();
+            break;
+    }
+    return lines;
+}
+
+Step handOff(Run& run) {
+    const RunState& s = run.state;
+    writeDosTextFile(run, run.machine.driveC, "START.BAT", "C:START.BAT",
+                     resumeBatchLines(s.stage, s.extraCommand1, s.extraCommand2));
+    run.console.endRun();
+    return Step::end();
+}
+
+Step configureAndHandOff(Run& run) {
+    writeStageMarker(run, 1);
+    writeDosTextFile(run, run.machine.driveC, "config.sys", "C:config.sys", {kBootConfigLine});
+    return handOff(run);
+}
+
+}  // namespace mivo

@@ -1,0 +1,22 @@
+// The resume batch C:START.BAT and the boot configuration C:CONFIG.SYS: what
+// the DOS command interpreter carries out between two runs.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "control/run.h"
+
+namespace mivo {
+
+// The lines of C:START.BAT for a stage value and the two extra commands.
+std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
+                                          const std::string& extraCommand2);
+
+// Rewrites C:START.BAT for the run's stage value and ends the run.
+Step handOff(Run& run);
+// Marker 1, C:CONFIG.SYS with the driver line, then handOff: the end of a first run.
+Step configureAndHandOff(Run& run);
+
+inline constexpr const char* kBootConfigLine = "DEVICE=ZORORUR.COM";
+
+}  // namespace mivo

@@ -1,0 +1,374 @@
+#include "platform/drive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/atomic_file.h"
+#include "platform/dos_name.h"
+
+namespace fs = std::filesystem;
+
+namespace mivo {
+namespace {
+
+std::uintmax_t clusters(std::uintmax_t bytes) {
+    return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize;
+}
+
+bool isLink(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The visible entries of a host folder: DOS-named, no links, no temporary files.
+std::vector<std::pair<std::string, fs::path>> visibleEntries(const fs::path& dir) {
+    std::vector<std::pair<std::string, fs::path>> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string dosName = canonicalDosName(p.filename().string());
+        if (dosName.empty() || dosName == Drive::kTempName || isLink(p)) continue;
+        out.emplace_back(dosName, p);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.filename() < b.second.filename();
+    });
+    return out;
+}
+
+std::uintmax_t usedIn(const fs::path& dir) {
+    std::uintmax_t used = 0;
+    for (const auto& [name, p] : visibleEntries(dir)) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) {
+            used += kClusterSize + usedIn(p);
+        } else {
+            auto sz = fs::file_size(p, ec);
+            if (!ec) used += clusters(sz);
+        }
+    }
+    return used;
+}
+
+void removeStaleTemps(const fs::path& dir, int depth) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (isLink(p)) continue;
+        if (p.filename() == Drive::kTempName) {
+            fs::remove(p, ec);
+        } else if (depth > 0 && fs::is_directory(p, ec)) {
+            removeStaleTemps(p, depth - 1);
+        }
+    }
+}
+
+}  // namespace
+
+void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity) {
+    folder_ = folder;
+    capacity_ = capacity;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec) && !writeProtected()) removeStaleTemps(folder, 4);
+}
+
+void Drive::eject() {
+    folder_.reset();
+    capacity_.reset();
+}
+
+void Drive::fail(int kind, FileOp op, std::string_view name) const {
+    throw DiskError{kind, op, letter_, std::string(name)};
+}
+
+void Drive::checkFault(FileOp op, std::string_view name) {
+    if (!faults_) return;
+    if (auto kind = faults_->consume(letter_, op)) fail(*kind, op, name);
+}
+
+const fs::path& Drive::readyFolder(FileOp op, std::string_view name) const {
+    if (!folder_) fail(errkind::NotReady, op, name);
+    struct stat st {};
+    if (::stat(folder_->c_str(), &st) != 0) fail(errkind::NotReady, op, name);
+    if (!S_ISDIR(st.st_mode)) fail(errkind::Media, op, name);
+    return *folder_;
+}
+
+bool Drive::writeProtected() const {
+    if (!folder_) return false;
+    struct stat st {};
+    if (::stat(folder_->c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) == 0;
+}
+
+std::optional<fs::path> Drive::resolve(std::string_view dosPath, FileOp op, bool allowMissingLast,
+                                       bool& lastExists) {
+    const fs::path& root = readyFolder(op, dosPath);
+    lastExists = false;
+    std::vector<std::string> parts;
+    if (!splitDosPath(dosPath, parts)) return std::nullopt;
+    fs::path cur = root;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        std::optional<fs::path> found;
+        for (const auto& [name, p] : visibleEntries(cur)) {
+            if (name == parts[i]) {
+                found = p;
+                break;
+            }
+        }
+        if (!found) {
+            if (last && allowMissingLast) return cur / parts[i];
+            return std::nullopt;
+        }
+        std::error_code ec;
+        if (!last && !fs::is_directory(*found, ec)) return std::nullopt;
+        cur = *found;
+    }
+    lastExists = true;
+    return cur;
+}
+
+std::optional<fs::path> Drive::hostPath(std::string_view dosPath) {
+    bool exists = false;
+    try {
+        auto p = resolve(dosPath, FileOp::Other, false, exists);
+        return exists ? p : std::nullopt;
+    } catch (const DiskError&) {
+        return std::nullopt;
+    }
+}
+
+bool Drive::exists(std::string_view dosPath) {
+    bool found = false;
+    auto p = resolve(dosPath, FileOp::Other, false, found);
+    std::error_code ec;
+    return p && found && fs::is_regular_file(*p, ec);
+}
+
+bool Drive::isDirectory(std::string_view dosPath) {
+    std::vector<std::string> parts;
+    if (dosPath.find_first_not_of("\\/") == std::string_view::npos) {
+        readyFolder(FileOp::Other, dosPath);
+        return true;
+    }
+    bool found = false;
+    auto p = resolve(dosPath, FileOp::Other, false, found);
+    std::error_code ec;
+    return p && found && fs::is_directory(*p, ec);
+}
+
+std::vector<DosEntry> Drive::list(std::string_view dosDir) {
+    fs::path dir = readyFolder(FileOp::Other, dosDir);
+    if (dosDir.find_first_not_of("\\/") != std::string_view::npos) {
+        bool found = false;
+        auto p = resolve(dosDir, FileOp::Other, false, found);
+        std::error_code ec;
+        if (!p || !found || !fs::is_directory(*p, ec)) fail(errkind::FileNotFound, FileOp::Other, dosDir);
+        dir = *p;
+    }
+    std::vector<DosEntry> out;
+    for (const auto& [name, p] : visibleEntries(dir)) {
+        std::error_code ec;
+        DosEntry e;
+        e.name = name;
+        e.isDirectory = fs::is_directory(p, ec);
+        if (!e.isDirectory) {
+            if (!fs::is_regular_file(p, ec)) continue;
+            e.size = fs::file_size(p, ec);
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::uintmax_t Drive::usedBytes() { return usedIn(readyFolder(FileOp::Other, "")); }
+
+std::optional<std::uintmax_t> Drive::freeBytes() {
+    std::uintmax_t used = usedBytes();
+    if (!capacity_) return std::nullopt;
+    return used >= *capacity_ ? 0 : *capacity_ - used;
+}
+
+FileReader Drive::openRead(std::string_view dosPath) {
+    checkFault(FileOp::ReadOpen, dosPath);
+    bool found = false;
+    auto p = resolve(dosPath, FileOp::ReadOpen, false, found);
+    std::error_code ec;
+    if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
+    int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) fail(errno == ENOENT ? errkind::FileNotFound : errkind::Media, FileOp::ReadOpen, dosPath);
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            fail(errkind::Media, FileOp::ReadOpen, dosPath);
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return FileReader(this, std::string(dosPath), std::move(data));
+}
+
+FileWriter Drive::openWrite(std::string_view dosPath) {
+    checkFault(FileOp::WriteOpen, dosPath);
+    bool exists = false;
+    auto target = resolve(dosPath, FileOp::WriteOpen, true, exists);
+    if (!target) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    std::error_code ec;
+    if (exists && fs::is_directory(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    std::optional<std::uintmax_t> room;
+    if (capacity_) {
+        room = freeBytes();
+        if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    }
+    fs::path tmp = target->parent_path() / kTempName;
+    replacementStep();
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected
+                                                                  : errkind::Media,
+             FileOp::WriteOpen, dosPath);
+    }
+    return FileWriter(this, std::string(dosPath), tmp, *target, fd, room);
+}
+
+void Drive::remove(std::string_view dosPath) {
+    checkFault(FileOp::WriteOpen, dosPath);
+    bool found = false;
+    auto p = resolve(dosPath, FileOp::WriteOpen, false, found);
+    std::error_code ec;
+    if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (::unlink(p->c_str()) != 0) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+}
+
+void Drive::makeDirectory(std::string_view dosPath) {
+    checkFault(FileOp::WriteOpen, dosPath);
+    bool exists = false;
+    auto p = resolve(dosPath, FileOp::WriteOpen, true, exists);
+    if (!p || exists) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (capacity_ && *freeBytes() < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    std::error_code ec;
+    if (!fs::create_directory(*p, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+}
+
+// ---- FileReader
+
+void FileReader::enterRecord() {
+    std::size_t record = pos_ / 128;
+    if (record >= recordsRead_) {
+        drive_->checkFault(FileOp::Read, name_);
+        recordsRead_ = record + 1;
+    }
+}
+
+int FileReader::peek() {
+    if (pos_ >= data_.size()) return -1;
+    enterRecord();
+    return static_cast<unsigned char>(data_[pos_]);
+}
+
+int FileReader::get() {
+    int c = peek();
+    if (c >= 0) ++pos_;
+    return c;
+}
+
+std::string FileReader::readAll() {
+    std::string out;
+    while (!atEnd()) {
+        enterRecord();
+        std::size_t recordEnd = std::min(data_.size(), (pos_ / 128 + 1) * 128);
+        out.append(data_, pos_, recordEnd - pos_);
+        pos_ = recordEnd;
+    }
+    return out;
+}
+
+void FileReader::close() { drive_->checkFault(FileOp::Close, name_); }
+
+// ---- FileWriter
+
+FileWriter::FileWriter(FileWriter&& o) noexcept
+    : drive_(o.drive_), name_(std::move(o.name_)), tmp_(std::move(o.tmp_)),
+      target_(std::move(o.target_)), fd_(o.fd_), room_(o.room_), written_(o.written_) {
+    o.fd_ = -1;
+}
+
+FileWriter::~FileWriter() { abandon(); }
+
+void FileWriter::abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+        fd_ = -1;
+    }
+}
+
+void FileWriter::append(std::string_view bytes, FileOp op) {
+    if (fd_ < 0) drive_->fail(errkind::Media, op, name_);
+    if (room_ && clusters(written_ + bytes.size()) > *room_) {
+        abandon();
+        drive_->fail(errkind::DiskFull, op, name_);
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        replacementStep();
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            abandon();
+            drive_->fail(err == ENOSPC ? errkind::DiskFull : errkind::Media, op, name_);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += bytes.size();
+}
+
+void FileWriter::write(std::string_view bytes) {
+    if (drive_->faults_) {
+        if (auto kind = drive_->faults_->consume(drive_->letter_, FileOp::Write)) {
+            abandon();
+            drive_->fail(*kind, FileOp::Write, name_);
+        }
+    }
+    append(bytes, FileOp::Write);
+}
+
+std::uintmax_t FileWriter::close(std::string_view trailer) {
+    if (drive_->faults_) {
+        if (auto kind = drive_->faults_->consume(drive_->letter_, FileOp::Close)) {
+            abandon();
+            drive_->fail(*kind, FileOp::Close, name_);
+        }
+    }
+    append(trailer, FileOp::Close);
+    replacementStep();
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+        fd_ = -1;
+        ::unlink(tmp_.c_str());
+        drive_->fail(errkind::Media, FileOp::Close, name_);
+    }
+    fd_ = -1;
+    replacementStep();
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        ::unlink(tmp_.c_str());
+        drive_->fail(errkind::Media, FileOp::Close, name_);
+    }
+    replacementStep();
+    return written_;
+}
+
+}  // namespace mivo

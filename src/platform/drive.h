@@ -1,0 +1,131 @@
+// A DOS drive (A: or C:) mapped to a host folder.
+//
+// Names are DOS names: case-insensitive, 8.3, and confined to the folder (no
+// "..", and symbolic links are invisible, so nothing outside is ever reached).
+// Every failure throws a DiskError carrying the error kind and the operation.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk_error.h"
+#include "platform/faults.h"
+
+namespace mivo {
+
+inline constexpr std::uintmax_t kDisketteCapacity = 362496;
+inline constexpr std::uintmax_t kClusterSize = 1024;
+
+struct DosEntry {
+    std::string name;  // DOS form, upper case
+    bool isDirectory = false;
+    std::uintmax_t size = 0;
+};
+
+class FileReader;
+class FileWriter;
+
+class Drive {
+public:
+    Drive(char letter, FaultQueue* faults) : letter_(letter), faults_(faults) {}
+
+    char letter() const { return letter_; }
+    // Puts a folder into the drive. A capacity makes it a diskette: writing past
+    // it is a full disk. Stale temporary files of an interrupted write are removed.
+    void mount(const std::filesystem::path& folder, std::optional<std::uintmax_t> capacity);
+    void eject();
+    bool hasMedia() const { return folder_.has_value(); }
+    std::optional<std::filesystem::path> folder() const { return folder_; }
+    std::optional<std::uintmax_t> capacity() const { return capacity_; }
+
+    FileReader openRead(std::string_view dosPath);
+    FileWriter openWrite(std::string_view dosPath);
+    void remove(std::string_view dosPath);
+    void makeDirectory(std::string_view dosPath);
+
+    // Queries: no faults are consumed; a drive that is not ready throws NotReady.
+    bool exists(std::string_view dosPath);
+    bool isDirectory(std::string_view dosPath);
+    std::vector<DosEntry> list(std::string_view dosDir);
+    std::uintmax_t usedBytes();
+    std::optional<std::uintmax_t> freeBytes();
+    bool writeProtected() const;
+
+    // The host path a DOS path names, or nullopt; never outside the folder.
+    std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
+
+    // The name of the temporary file that a replacement writes first.
+    static constexpr const char* kTempName = "~MIVOTMP.$$$";
+
+private:
+    friend class FileWriter;
+    friend class FileReader;
+    [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
+    void checkFault(FileOp op, std::string_view name);
+    const std::filesystem::path& readyFolder(FileOp op, std::string_view name) const;
+    // Resolves a path: existing components matched case-insensitively. The last
+    // component may be missing when `allowMissingLast`; it then gets the upper-case name.
+    std::optional<std::filesystem::path> resolve(std::string_view dosPath, FileOp op,
+                                                 bool allowMissingLast, bool& lastExists);
+
+    char letter_;
+    FaultQueue* faults_;
+    std::optional<std::filesystem::path> folder_;
+    std::optional<std::uintmax_t> capacity_;
+};
+
+class FileReader {
+public:
+    // The next byte, or -1 at the end. Entering each further 128-byte record is a read.
+    int get();
+    int peek();
+    bool atEnd() const { return pos_ >= data_.size(); }
+    // The rest of the file, record by record.
+    std::string readAll();
+    void close();
+
+private:
+    friend class Drive;
+    FileReader(Drive* drive, std::string name, std::string data)
+        : drive_(drive), name_(std::move(name)), data_(std::move(data)) {}
+    void enterRecord();
+    Drive* drive_;
+    std::string name_;
+    std::string data_;
+    std::size_t pos_ = 0;
+    std::size_t recordsRead_ = 1;
+};
+
+class FileWriter {
+public:
+    FileWriter(FileWriter&& other) noexcept;
+    FileWriter& operator=(FileWriter&&) = delete;
+    ~FileWriter();
+    // One write (a line, say): a fault or a full disk fails it.
+    void write(std::string_view bytes);
+    // Writes the trailer, then replaces the old file with the new one. Returns
+    // the file's size in bytes.
+    std::uintmax_t close(std::string_view trailer = {});
+    std::uintmax_t size() const { return written_; }
+
+private:
+    friend class Drive;
+    FileWriter(Drive* drive, std::string name, std::filesystem::path tmp,
+               std::filesystem::path target, int fd, std::optional<std::uintmax_t> room)
+        : drive_(drive), name_(std::move(name)), tmp_(std::move(tmp)), target_(std::move(target)),
+          fd_(fd), room_(room) {}
+    void append(std::string_view bytes, FileOp op);
+    void abandon();
+    Drive* drive_;
+    std::string name_;
+    std::filesystem::path tmp_;
+    std::filesystem::path target_;
+    int fd_ = -1;
+    std::optional<std::uintmax_t> room_;
+    std::uintmax_t written_ = 0;
+};
+
+}  // namespace mivo

@@ -1,0 +1,49 @@
+// What the machine needs from whoever runs it: a front-end (the terminal, or
+// a headless key script) supplies keys, time, sound and the trace.
+#pragma once
+#include <string_view>
+
+namespace mivo {
+
+class Machine;
+
+// Why the program waits for a key; the trace names it.
+enum class WaitIdiom { ReadKey, WaitAnyKey, Restart, Prompt, Key };
+const char* waitIdiomName(WaitIdiom idiom);
+
+// Something that happens to the machine itself, wherever the program is: it
+// unwinds the run (or the whole session).
+struct MachineEvent {
+    enum class Kind { Restart, PowerOff, KeysExhausted, StepLimit };
+    Kind kind;
+};
+const char* machineEventName(MachineEvent::Kind kind);  // restart, power-off, ...
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Blocks until the keyboard buffer holds a key. Throws MachineEvent when
+    // the machine is restarted or switched off, or headless keys run out.
+    virtual void waitForKeys(Machine& m, WaitIdiom idiom) = 0;
+    // Moves keys typed so far into the buffer without waiting.
+    virtual void pumpKeys(Machine&) {}
+
+    // Seconds on the machine's clock; headless time is virtual.
+    virtual double now() = 0;
+    virtual void sleepUntil(double t) = 0;
+    // The speaker starts a tone (the timing is kept by the caller).
+    virtual void tone(Machine&) {}
+    // A busy pause of the program: counting from 1 to `count`.
+    virtual void pause(Machine& m, long count) = 0;
+    // A character cell was written: lets a terminal pace drawing to the machine's speed.
+    virtual void cellWritten(Machine&) {}
+    // The display mode changed, or output wants to be seen now.
+    virtual void present(Machine&) {}
+
+    // Trace lines (each begins with '@'); a dump of the screen follows when asked.
+    virtual bool tracing() const { return false; }
+    virtual void trace(Machine&, std::string_view, bool /*withDump*/) {}
+};
+
+}  // namespace mivo

@@ -1,0 +1,62 @@
+// The simulated Mivo: its display, keyboard, speaker, model byte, stage
+// marker and drives, with the front-end (Host) that runs it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/drive.h"
+#include "platform/faults.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/machine_folder.h"
+#include "platform/screen.h"
+#include "platform/stage_marker.h"
+
+namespace mivo {
+
+inline constexpr std::uint8_t kMivoModel = 253;
+
+class Machine {
+public:
+    Machine(Host& frontEnd, MachineFolder machineFolder)
+        : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {}
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Host& host;
+    MachineFolder folder;
+    StageMarker marker;
+    Screen screen;
+    Keyboard keyboard;
+    FaultQueue faults;
+    Drive driveA{'A', &faults};
+    Drive driveC{'C', &faults};
+    std::uint8_t model = kMivoModel;
+    // When drive A: is mapped to a host folder by the command line, the shelf
+    // does not decide what is in it until a diskette is changed.
+    bool driveAFixed = false;
+
+    Drive* drive(char letter);
+
+    // Sounds the speaker at 800 Hz for 4 ticks; a second beep first waits for
+    // the tone before it to end.
+    void beep();
+    void stopTone() { toneEnd_ = 0; }
+
+    // Puts a shelf diskette (or a folder path) into drive A:; empty ejects.
+    // Returns false with `error` when the drive state cannot be recorded.
+    bool insertDiskette(const std::string& nameOrPath, std::string& error);
+    // Mounts drive A: from what the machine folder records.
+    void mountRecordedDiskette();
+    std::string disketteName() const { return disketteName_; }
+
+    void trace(std::string_view line, bool withDump = false) {
+        if (host.tracing()) host.trace(*this, line, withDump);
+    }
+
+private:
+    double toneEnd_ = 0;
+    std::string disketteName_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,58 @@
+// The machine folder: the simulated Mivo's lasting state on the host.
+//
+//   DIR/marker          the stage marker, one byte
+//   DIR/C/              drive C:, the memory disk
+//   DIR/diskettes/NAME/ the shelf: each diskette is a folder
+//   DIR/drive-a         the name of the diskette in drive A: (absent or empty: none)
+//   DIR/printer.txt     what the printer received
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mivo {
+
+// A diskette as the program carries it, written to the shelf on first use.
+struct DisketteImage {
+    struct File {
+        std::string path;  // DOS path inside the diskette, e.g. "OPTSET/OPTSET.BAT"
+        std::string content;
+    };
+    std::string name;
+    std::vector<File> files;
+};
+
+class MachineFolder {
+public:
+    explicit MachineFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path markerFile() const { return root_ / "marker"; }
+    std::filesystem::path driveC() const { return root_ / "C"; }
+    std::filesystem::path shelf() const { return root_ / "diskettes"; }
+    std::filesystem::path driveAFile() const { return root_ / "drive-a"; }
+    std::filesystem::path printerFile() const { return root_ / "printer.txt"; }
+    std::filesystem::path screenshots() const { return root_ / "screenshots"; }
+
+    // Creates what is missing: the folder, C/, the shelf with the given diskettes
+    // (only those not there yet), and, for a new folder, `firstDiskette` in drive A:.
+    bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
+                 std::string& error);
+
+    // The diskette recorded in drive A: (empty: none).
+    std::string disketteInA() const;
+    bool setDisketteInA(const std::string& name, std::string& error);
+    // A shelf name, or a folder path (anything with a slash).
+    std::filesystem::path disketteFolder(const std::string& nameOrPath) const;
+    std::vector<std::string> shelfNames() const;
+    // Writes a diskette image onto the shelf; false with `error` on failure.
+    bool writeDiskette(const DisketteImage& image, std::string& error) const;
+    // A new, unused shelf name with the given stem ("blank3").
+    std::string freshShelfName(const std::string& stem) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace mivo

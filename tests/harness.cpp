@@ -1,0 +1,80 @@
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "front/common/command_line.h"
+#include "front/common/session.h"
+
+namespace mivo::test {
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "mivo-test-XXXXXX").string();
+    char* p = ::mkdtemp(tmpl.data());
+    path_ = p ? fs::path(p) : fs::path(tmpl);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Give write permission back to folders a test protected, so they can go.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void setMarker(const fs::path& machine, int value) {
+    writeBytes(machine / "marker", std::string(1, static_cast<char>(value)));
+}
+
+int readMarker(const fs::path& machine) {
+    std::string s = readBytes(machine / "marker");
+    return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+}
+
+RunResult runHeadless(const fs::path& machine, const std::string& keys, std::vector<std::string> args) {
+    fs::path out = machine.parent_path() / (machine.filename().string() + "-out");
+    fs::create_directories(out);
+    args.insert(args.end(), {"--machine", machine.string(), "--keys", keys, "--dump", (out / "dump").string(),
+                             "--trace", (out / "trace").string()});
+    Options o;
+    RunResult r;
+    if (!parseCommandLine(args, o, r.error)) {
+        r.status = 1;
+        return r;
+    }
+    r.status = runHeadlessSession(o, r.error);
+    r.dump = readBytes(out / "dump");
+    r.trace = readBytes(out / "trace");
+    return r;
+}
+
+std::string golden(const std::string& name) { return readBytes(fs::path(MIVO_TEST_DATA) / "golden" / name); }
+
+std::string dumpRow(const std::string& dump, int row) {
+    std::istringstream in(dump);
+    std::string line;
+    for (int i = 0; i <= row && std::getline(in, line);) ++i;
+    auto a = line.find('|');
+    auto b = line.find('|', a + 1);
+    return a == std::string::npos || b == std::string::npos ? std::string() : line.substr(a + 1, b - a - 1);
+}
+
+}  // namespace mivo::test

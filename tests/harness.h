@@ -1,0 +1,45 @@
+// Shared helpers for tests: temporary folders and in-process headless runs.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mivo::test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct RunResult {
+    int status = -1;
+    std::string dump;
+    std::string trace;
+    std::string error;
+};
+
+// Runs `mivo <args...> --keys KEYS --dump D --trace T` in-process on `machine`.
+// `args` begins with "vomem" or "boot" and may add options.
+RunResult runHeadless(const fs::path& machine, const std::string& keys,
+                      std::vector<std::string> args = {"vomem"});
+
+std::string readBytes(const fs::path& file);
+void writeBytes(const fs::path& file, const std::string& bytes);
+void setMarker(const fs::path& machine, int value);
+int readMarker(const fs::path& machine);
+// The expected-dump text of a golden file under tests/data/.
+std::string golden(const std::string& name);
+// Rows r1..r2 of a dump's glyph column, for focused assertions.
+std::string dumpRow(const std::string& dump, int row);
+
+}  // namespace mivo::test
