@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +68,16 @@ RunResult runHeadless(const fs::path& machine, const std::string& keys, std::vec
 }
 
 std::string golden(const std::string& name) { return readBytes(fs::path(MIVO_TEST_DATA) / "golden" / name); }
+
+void expectGolden(const std::string& name, const std::string& actualDump) {
+    fs::path file = fs::path(MIVO_TEST_DATA) / "golden" / name;
+    if (std::getenv("MIVO_UPDATE_GOLDEN")) {
+        writeBytes(file, actualDump);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(file)) << "no golden file " << file << " (MIVO_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_EQ(actualDump, readBytes(file)) << "golden " << name;
+}
 
 std::string dumpRow(const std::string& dump, int row) {
     std::istringstream in(dump);

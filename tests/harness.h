@@ -39,6 +39,10 @@ void setMarker(const fs::path& machine, int value);
 int readMarker(const fs::path& machine);
 // The expected-dump text of a golden file under tests/data/.
 std::string golden(const std::string& name);
+// Compares a dump with the golden file tests/data/golden/NAME. With
+// MIVO_UPDATE_GOLDEN=1 in the environment the file is (re)written instead: read
+// every new golden file by eye before committing it.
+void expectGolden(const std::string& name, const std::string& actualDump);
 // Rows r1..r2 of a dump's glyph column, for focused assertions.
 std::string dumpRow(const std::string& dump, int row);
 
