@@ -1,0 +1,133 @@
+// The DOS drive layer: names, confinement, error kinds, faults and atomic
+// replacement.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "harness.h"
+#include "platform/dos_name.h"
+#include "platform/drive.h"
+
+namespace mivo {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+int kindOf(const std::function<void()>& op) {
+    try {
+        op();
+    } catch (const DiskError& e) {
+        return e.kind;
+    }
+    return 0;
+}
+
+TEST(DosName, CanonicalNamesAndRejects) {
+    EXPECT_EQ(canonicalDosName("config.sys"), "CONFIG.SYS");
+    EXPECT_EQ(canonicalDosName("~MIVOTMP.$$$"), "~MIVOTMP.$$$");
+    for (const char* bad : {"..", ".", "a.b.c", "toolongname.txt", "x?y", "a b", "", "name.text", ".sys"})
+        EXPECT_EQ(canonicalDosName(bad), "") << bad;
+    std::vector<std::string> parts;
+    EXPECT_TRUE(splitDosPath("\\optset\\optset.bat", parts));
+    EXPECT_EQ(parts, (std::vector<std::string>{"OPTSET", "OPTSET.BAT"}));
+    EXPECT_FALSE(splitDosPath("..\\..\\x", parts));
+    EXPECT_TRUE(dosWildcardMatch("*.*", "CONFIG.SYS"));
+    EXPECT_TRUE(dosWildcardMatch("CON?IG.*", "CONFIG.SYS"));
+    EXPECT_FALSE(dosWildcardMatch("*.COM", "CONFIG.SYS"));
+}
+
+struct DriveFixture : ::testing::Test {
+    TempDir dir;
+    FaultQueue faults;
+    Drive a{'A', &faults};
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "disk");
+        a.mount(dir / "disk", kDisketteCapacity);
+    }
+    void writeFile(const std::string& name, const std::string& content) {
+        FileWriter w = a.openWrite(name);
+        w.write(content);
+        w.close();
+    }
+};
+
+TEST_F(DriveFixture, NamesAreCaseInsensitiveAndAnExistingSpellingIsKept) {
+    writeBytes(dir / "disk" / "config.sys", "old");
+    EXPECT_TRUE(a.exists("CONFIG.SYS"));
+    writeFile("Config.Sys", "new");
+    EXPECT_EQ(readBytes(dir / "disk" / "config.sys"), "new");
+    writeFile("fresh.txt", "x");
+    EXPECT_TRUE(std::filesystem::exists(dir / "disk" / "FRESH.TXT"));
+}
+
+TEST_F(DriveFixture, NothingOutsideTheFolderIsReached) {
+    writeBytes(dir / "secret.txt", "outside");
+    std::filesystem::create_symlink(dir / "secret.txt", dir / "disk" / "LINK.TXT");
+    EXPECT_EQ(kindOf([&] { a.openRead("LINK.TXT"); }), errkind::FileNotFound);
+    EXPECT_EQ(kindOf([&] { a.openRead("..\\secret.txt"); }), errkind::FileNotFound);
+    EXPECT_EQ(kindOf([&] { a.openWrite("..\\x.txt"); }), errkind::FileNotFound);
+    for (const auto& e : a.list("\\")) EXPECT_NE(e.name, "LINK.TXT");
+    EXPECT_EQ(readBytes(dir / "secret.txt"), "outside");
+}
+
+TEST_F(DriveFixture, ErrorKindsForNaturalConditions) {
+    EXPECT_EQ(kindOf([&] { a.openRead("NONE.TXT"); }), errkind::FileNotFound);
+    ::chmod((dir / "disk").c_str(), 0555);
+    EXPECT_EQ(kindOf([&] { a.openWrite("X.TXT"); }), errkind::WriteProtected);
+    ::chmod((dir / "disk").c_str(), 0755);
+    writeBytes(dir / "disk" / "BIG.DAT", std::string(kDisketteCapacity - 512, 'b'));
+    EXPECT_EQ(kindOf([&] { a.openWrite("X.TXT"); }), errkind::DiskFull);
+    Drive none{'A', &faults};
+    EXPECT_EQ(kindOf([&] { none.openRead("X.TXT"); }), errkind::NotReady);
+    Drive gone{'A', &faults};
+    gone.mount(dir / "missing", kDisketteCapacity);
+    EXPECT_EQ(kindOf([&] { gone.openRead("X.TXT"); }), errkind::NotReady);
+    writeBytes(dir / "afile", "x");
+    Drive file{'A', &faults};
+    file.mount(dir / "afile", kDisketteCapacity);
+    EXPECT_EQ(kindOf([&] { file.openRead("X.TXT"); }), errkind::Media);
+}
+
+TEST_F(DriveFixture, ADiskThatFillsWhileWritingFailsTheWriteAndKeepsTheOldFile) {
+    writeBytes(dir / "disk" / "KEEP.TXT", "old");
+    writeBytes(dir / "disk" / "BIG.DAT", std::string(kDisketteCapacity - 4096, 'b'));
+    FileWriter w = a.openWrite("KEEP.TXT");
+    w.write(std::string(1000, 'x'));
+    EXPECT_EQ(kindOf([&] { w.write(std::string(3000, 'y')); }), errkind::DiskFull);
+    EXPECT_EQ(readBytes(dir / "disk" / "KEEP.TXT"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+}
+
+TEST_F(DriveFixture, FaultsFireFirstInOrderPerOperation) {
+    writeBytes(dir / "disk" / "F.TXT", std::string(300, 'f'));
+    faults.add({'A', FileOp::Read, errkind::Media});
+    faults.add({'A', FileOp::ReadOpen, errkind::DeviceIo});
+    faults.add({'A', FileOp::ReadOpen, errkind::NotReady});
+    EXPECT_EQ(kindOf([&] { a.openRead("F.TXT"); }), errkind::DeviceIo);
+    EXPECT_EQ(kindOf([&] { a.openRead("F.TXT"); }), errkind::NotReady);
+    FileReader r = a.openRead("F.TXT");
+    for (int i = 0; i < 128; ++i) r.get();  // the first record belongs to the open
+    EXPECT_EQ(kindOf([&] { r.get(); }), errkind::Media);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(DriveFixture, AWriteFaultOrCloseFaultLeavesTheOldFileWhole) {
+    writeBytes(dir / "disk" / "CONFIG.SYS", "old file\r\n");
+    for (FileOp op : {FileOp::Write, FileOp::Close}) {
+        faults.add({'A', op, errkind::DeviceIo});
+        EXPECT_EQ(kindOf([&] { writeFile("config.sys", "new"); }), errkind::DeviceIo);
+        EXPECT_EQ(readBytes(dir / "disk" / "CONFIG.SYS"), "old file\r\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+    }
+}
+
+TEST_F(DriveFixture, AStaleTemporaryFileIsHiddenAndRemovedOnMount) {
+    writeBytes(dir / "disk" / Drive::kTempName, "torn");
+    EXPECT_TRUE(a.list("\\").empty());
+    a.mount(dir / "disk", kDisketteCapacity);
+    EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+}
+
+}  // namespace
+}  // namespace mivo
