@@ -13,6 +13,13 @@
 
 namespace mivo {
 
+namespace {
+bool g_syncWrites = true;
+}
+
+void setSyncWrites(bool sync) { g_syncWrites = sync; }
+bool syncWrites() { return g_syncWrites; }
+
 void replacementStep() {
     static const long killAt = [] {
         const char* v = std::getenv("MIVO_TEST_KILL_AT_STEP");
@@ -49,7 +56,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
         done += static_cast<std::size_t>(n);
     }
     replacementStep();
-    if (::fsync(fd) != 0) return fail(errno);
+    if (g_syncWrites && ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         error = std::strerror(errno);
         ::unlink(tmpl.c_str());
@@ -62,6 +69,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
         return false;
     }
     replacementStep();
+    if (!g_syncWrites) return true;
     int dfd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -356,7 +356,7 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     }
     append(trailer, FileOp::Close);
     replacementStep();
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+    if ((syncWrites() && ::fsync(fd_) != 0) || ::close(fd_) != 0) {
         fd_ = -1;
         ::unlink(tmp_.c_str());
         drive_->fail(errkind::Media, FileOp::Close, name_);

@@ -4,6 +4,7 @@ namespace mivo {
 
 void Screen::setMode(DisplayMode mode) {
     mode_ = mode;
+    scrolls_ = 0;
     fill(Cell{' ', 7, 0});
     border_ = 0;
     setCursor(1, 1);
@@ -24,6 +25,7 @@ void Screen::scrollUp(int first, int last, Cell blank) {
     for (int r = first; r < last; ++r) cells_[r - 1] = cells_[r];
     cells_[last - 1].fill(blank);
     ++generation_;
+    ++scrolls_;
 }
 
 void Screen::setCursor(int row, int col) {

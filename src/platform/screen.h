@@ -44,6 +44,9 @@ public:
     void setCursor(int row, int col);
     void showCursor(bool shown) { cursorShown_ = shown; }
 
+    // How many times rows have moved up since the last mode selection.
+    std::uint64_t scrolls() const { return scrolls_; }
+
     // Counts every change, so a front-end can tell when to redraw.
     std::uint64_t generation() const { return generation_; }
 
@@ -55,6 +58,7 @@ private:
     int cursorCol_ = 1;
     bool cursorShown_ = true;
     std::uint64_t generation_ = 0;
+    std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace mivo
