@@ -23,6 +23,14 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins,
             return false;
         }
     }
+    // A replacement killed half-way leaves its hidden temporary file behind.
+    for (const char* name : {".marker.", ".drive-a.", ".printer.txt."}) {
+        for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string f = it->path().filename().string();
+            if (f.rfind(name, 0) == 0 && f.size() == std::string(name).size() + 6) fs::remove(it->path(), ec);
+        }
+        ec.clear();
+    }
     for (const auto& image : builtins) {
         if (fs::exists(shelf() / image.name, ec)) continue;
         if (!writeDiskette(image, error)) return false;

@@ -1,0 +1,64 @@
+// A process killed at any step of a file replacement leaves every file either
+// the old one or the new one, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "handoff/dos_text.h"
+#include "handoff/resume_batch.h"
+#include "harness.h"
+
+namespace mivo::test {
+namespace {
+
+// Runs the mivo binary with the kill hook at `step`; true when it was killed.
+bool runKilledAt(int step, const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string env = "MIVO_TEST_KILL_AT_STEP=" + std::to_string(step);
+        ::putenv(env.data());
+        std::vector<char*> argv = {const_cast<char*>(MIVO_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MIVO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(KillDuringReplacement, FirstRunFilesAndMarkerAreOldOrNewAtEveryStep) {
+    const std::string oldBatch = "ECHO OFF\r\nBREAK OFF\r\nVOMEM\r\nold\r\n\x1a";
+    const std::string oldConfig = "FILES=10\r\n\x1a";
+    const std::string newBatch = dosText(resumeBatchLines(7, "", ""));
+    const std::string newConfig = "DEVICE=ZORORUR.COM\r\n\x1a";
+    int step = 1;
+    for (; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        fs::path m = dir / "m";
+        writeBytes(m / "C" / "START.BAT", oldBatch);
+        writeBytes(m / "C" / "CONFIG.SYS", oldConfig);
+        setMarker(m, 7);
+        writeBytes(m / "drive-a", "");
+        bool killed = runKilledAt(step, {"vomem", "--machine", m.string(), "--keys", ""});
+        std::string batch = readBytes(m / "C" / "START.BAT");
+        std::string config = readBytes(m / "C" / "CONFIG.SYS");
+        int marker = readMarker(m);
+        EXPECT_TRUE(batch == oldBatch || batch == newBatch);
+        EXPECT_TRUE(config == oldConfig || config == newConfig);
+        EXPECT_TRUE(marker == 7 || marker == 1);
+        if (!killed) {
+            EXPECT_EQ(batch, newBatch);
+            EXPECT_EQ(config, newConfig);
+            EXPECT_EQ(marker, 1);
+            break;
+        }
+    }
+    EXPECT_GT(step, 6) << "the hook should stop the run at several steps";
+    EXPECT_LT(step, 200);
+}
+
+}  // namespace
+}  // namespace mivo::test
