@@ -3,7 +3,8 @@
 // marker, C:START.BAT and the order of events in the trace.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <memory>
+#include <sstream>
 
 #include "control/run.h"
 #include "front/headless/headless_host.h"
@@ -127,21 +128,44 @@ TEST(StageScreens, PlaysEachRowAndComparesScreenMarkerBatchAndTrace) {
 }
 
 
+// A run of single screen steps on a machine of its own, keys from a script,
+// so a test can see where a step leads and put keys in the buffer first.
+class DirectRun {
+public:
+    DirectRun(const std::string& keys, int stage, int entryKey) {
+        std::vector<Burst> bursts;
+        std::string error;
+        EXPECT_TRUE(parseKeyScript(keys, bursts, error)) << error;
+        host_ = std::make_unique<HeadlessHost>(std::move(bursts), &trace_);
+        machine_ = std::make_unique<Machine>(*host_, MachineFolder(dir_.path()));
+        run_ = std::make_unique<Run>(*machine_);
+        run_->console.startOfRun();
+        run_->state.quote = "\"";
+        run_->state.palette = Palette::standard();
+        run_->state.stage = stage;
+        run_->state.entryKey = entryKey;
+    }
+    Run& run() { return *run_; }
+    // Types `key` ahead, then plays one step.
+    Step stepWithKeyAhead(Step step, const std::string& key) {
+        machine_->keyboard.typeKeyString(key);
+        return step.fn(*run_);
+    }
+    std::string trace() const { return trace_.str(); }
+
+private:
+    TempDir dir_;
+    std::ostringstream trace_;
+    std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<Machine> machine_;
+    std::unique_ptr<Run> run_;
+};
+
 // The completion screen's key loop on its own: which step each key leads to,
 // in each variant (the screens behind R, A and T are other groups').
 Step completionStepFor(int entryKey, const std::string& keys) {
-    TempDir dir;
-    std::vector<Burst> bursts;
-    std::string error;
-    EXPECT_TRUE(parseKeyScript(keys, bursts, error)) << error;
-    HeadlessHost host(std::move(bursts), nullptr);
-    Machine machine(host, MachineFolder(dir.path()));
-    Run run(machine);
-    run.console.startOfRun();
-    run.state.quote = "\"";
-    run.state.palette = Palette::standard();
-    run.state.entryKey = entryKey;
-    return completionScreen(run);
+    DirectRun d(keys, 3, entryKey);
+    return completionScreen(d.run());
 }
 
 TEST(StageScreens, CompletionKeysLeadToTheirScreensInBothVariants) {
@@ -161,6 +185,35 @@ TEST(StageScreens, CompletionKeysLeadToTheirScreensInBothVariants) {
          }) {
         SCOPED_TRACE(std::to_string(c.entryKey) + " " + c.keys);
         EXPECT_TRUE(completionStepFor(c.entryKey, c.keys) == c.next);
+    }
+}
+
+
+// Every screen that waits discards the keys typed before its wait: a key typed
+// ahead never decides the path, and is never read.
+TEST(StageScreens, KeysTypedBeforeAWaitAreDiscarded) {
+    {
+        DirectRun d("<Space>", 1, 0);
+        EXPECT_TRUE(d.stepWithKeyAhead(Step{introductionScreen}, "Q") == Step{helpLineScreen});
+        EXPECT_EQ(d.run().state.entryKey, 32);  // the space bar, not the Q typed ahead
+    }
+    {
+        DirectRun d("<Space> <Space> <Space> <Space>", 2, 0);
+        Step step{dosExplanationScreen1};
+        for (int screen = 0; screen < 4; ++screen) step = d.stepWithKeyAhead(step, "Q");
+        EXPECT_TRUE(step == Step::end());
+        EXPECT_EQ(count(d.trace(), "@key <Space>\n"), 4u);
+        EXPECT_EQ(count(d.trace(), "@key Q"), 0u);
+    }
+    {
+        DirectRun d("<Space>", 1, 81);
+        EXPECT_TRUE(d.stepWithKeyAhead(Step{helpLineScreen}, "x") == Step{completionScreen});
+        EXPECT_EQ(count(d.trace(), "@key "), 1u);
+    }
+    for (int entryKey : {0, 81}) {
+        DirectRun d("r", 3, entryKey);
+        EXPECT_TRUE(d.stepWithKeyAhead(Step{completionScreen}, "x") == Step{optionDescriptions});
+        EXPECT_EQ(count(d.trace(), "@beep"), 0u);
     }
 }
 
