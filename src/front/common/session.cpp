@@ -11,6 +11,7 @@
 #include "dos/builtin_diskettes.h"
 #include "front/common/screen_dump.h"
 #include "front/headless/headless_host.h"
+#include "front/png/png_encoder.h"
 #include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,24 @@ private:
     std::ofstream out_;
 };
 
+// --png-dir: a numbered picture (wait-0001.png, ...) at every key wait, so the
+// Nth picture shows the screen of the trace's Nth @wait.
+bool picturePerWait(HeadlessHost& host, const fs::path& dir, std::string& err) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        err = "cannot create picture folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    host.setWaitObserver([dir, count = 0u](const Machine& m) mutable {
+        char name[32];
+        std::snprintf(name, sizeof name, "wait-%04u.png", ++count);
+        std::string error;
+        if (!writeScreenPng(m.screen, dir / name, error)) throw HostFailure{error};
+    });
+    return true;
+}
+
 }  // namespace
 
 int runHeadlessSession(const Options& o, std::string& err) {
@@ -128,7 +147,11 @@ int runHeadlessSession(const Options& o, std::string& err) {
     TraceFile trace;
     if (o.trace && !trace.open(*o.trace, err)) return 2;
 
+    // Pictures need the screen font: a missing font is reported before the run.
+    if ((o.png || o.pngDir) && !screenFont(err)) return 2;
+
     HeadlessHost host(std::move(bursts), trace.stream());
+    if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
     if (!setUpMachine(machine, o, err)) return 2;
     RunOutcome outcome;
@@ -144,6 +167,7 @@ int runHeadlessSession(const Options& o, std::string& err) {
         err = "cannot write dump file " + *o.dump + ": " + err;
         return 2;
     }
+    if (o.png && !writeScreenPng(machine.screen, *o.png, err)) return 2;
     return exitStatusFor(outcome);
 }
 

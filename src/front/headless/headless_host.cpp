@@ -17,6 +17,7 @@ void HeadlessHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     while (m.keyboard.empty()) {
         ++waits_;
         trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
+        if (waitObserver_) waitObserver_(m);
         if (bursts_.empty()) throw MachineEvent{MachineEvent::Kind::KeysExhausted};
         Burst b = std::move(bursts_.front());
         bursts_.pop_front();

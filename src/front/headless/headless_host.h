@@ -1,6 +1,7 @@
 // The headless front-end: keys from a script, virtual time, and the trace.
 #pragma once
 #include <deque>
+#include <functional>
 #include <ostream>
 
 #include "front/headless/key_script.h"
@@ -23,6 +24,9 @@ public:
     bool tracing() const override { return trace_ != nullptr; }
     void trace(Machine& m, std::string_view line, bool withDump) override;
 
+    // Called at every wait that releases a burst (each @wait), after its trace.
+    void setWaitObserver(std::function<void(const Machine&)> observer) { waitObserver_ = std::move(observer); }
+
     bool keysLeft() const { return !bursts_.empty(); }
     // Keys that wait since the last wait count as a wait for the session's
     // step limit (a boot that reads keys is not looping).
@@ -37,6 +41,7 @@ private:
     std::ostream* trace_;
     double now_ = 0;
     unsigned long waits_ = 0;
+    std::function<void(const Machine&)> waitObserver_;
 };
 
 }  // namespace mivo
