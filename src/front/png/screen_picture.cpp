@@ -14,6 +14,22 @@ const std::array<Rgb, 16>& textPalette() {
     return palette;
 }
 
+namespace {
+
+// The glyph for a code page 437 byte. The console font knows the two pointers
+// only by their other names; the five signs it lacks entirely (⌐ ∞ ∩ ≡ ₧) get
+// its replacement glyph.
+std::size_t glyphForCode(const PsfFont& font, std::uint8_t code) {
+    char32_t cp = cp437ToUnicode(code);
+    if (!font.glyphFor(cp)) {
+        if (cp == U'\u25BA') cp = U'\u25B6';  // ► as ▶
+        if (cp == U'\u25C4') cp = U'\u25C0';  // ◄ as ◀
+    }
+    return font.glyphOrFallback(cp);
+}
+
+}  // namespace
+
 int pictureCellWidth(DisplayMode mode) { return mode == DisplayMode::Text80 ? 8 : 16; }
 
 ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
@@ -25,7 +41,7 @@ ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
     // Glyphs in code page 437 order, looked up once through the Unicode table.
     std::array<std::size_t, 256> glyphs{};
     for (int c = 0; c < 256; ++c)
-        glyphs[static_cast<std::size_t>(c)] = font.glyphOrFallback(cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        glyphs[static_cast<std::size_t>(c)] = glyphForCode(font, static_cast<std::uint8_t>(c));
 
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int col = 1; col <= screen.columns(); ++col) {
