@@ -7,8 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "control/start_run.h"
 #include "front/common/command_line.h"
+#include "front/common/screen_dump.h"
 #include "front/common/session.h"
+#include "front/headless/headless_host.h"
+#include "install/disk_error_trap.h"
 
 namespace mivo::test {
 
@@ -64,6 +68,49 @@ RunResult runHeadless(const fs::path& machine, const std::string& keys, std::vec
     r.status = runHeadlessSession(o, r.error);
     r.dump = readBytes(out / "dump");
     r.trace = readBytes(out / "trace");
+    return r;
+}
+
+StepRunResult runHeadlessFrom(const fs::path& machine, const std::string& keys, Step first,
+                              std::vector<std::string> args, Step stopBefore) {
+    StepRunResult r;
+    args.insert(args.end(), {"--machine", machine.string()});
+    Options o;
+    std::vector<Burst> bursts;
+    if (!parseCommandLine(args, o, r.error) || !parseKeyScript(keys, bursts, r.error)) {
+        r.status = 1;
+        return r;
+    }
+    std::ostringstream trace;
+    HeadlessHost host(std::move(bursts), &trace);
+    Machine m(host, MachineFolder(o.machine));
+    if (!setUpMachine(m, o, r.error)) {
+        r.status = 2;
+        return r;
+    }
+    Run run(m);
+    RunOutcome outcome = RunOutcome::End;
+    try {
+        startRun(run);  // start-up as every run has it; its first screen is replaced by `first`
+        for (Step step = first; step.fn;) {
+            if (stopBefore.fn && step == stopBefore) {
+                r.stopped = true;
+                break;
+            }
+            try {
+                step = step.fn(run);
+            } catch (const DiskError& e) {
+                step = diskErrorTrap(run, e);
+            }
+        }
+    } catch (const MachineEvent& ev) {
+        outcome = ev.kind == MachineEvent::Kind::KeysExhausted ? RunOutcome::KeysExhausted : RunOutcome::End;
+    }
+    m.trace(std::string("@end ") + outcomeName(outcome), true);
+    r.status = exitStatusFor(outcome);
+    r.dump = screenDump(m.screen);
+    r.trace = trace.str();
+    r.state = run.state;
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "control/run.h"
+
 namespace mivo::test {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,17 @@ struct RunResult {
 // `args` begins with "vomem" or "boot" and may add options.
 RunResult runHeadless(const fs::path& machine, const std::string& keys,
                       std::vector<std::string> args = {"vomem"});
+
+// One run of "mivo vomem" in-process that goes, after start-up, to the screen
+// step `first` instead of the stage's first screen (a screen reached through
+// another that a test need not depend on). The run stops when it ends, or just
+// before it would run the step `stopBefore`; `state` is the run's state then.
+struct StepRunResult : RunResult {
+    RunState state;
+    bool stopped = false;  // it reached `stopBefore`
+};
+StepRunResult runHeadlessFrom(const fs::path& machine, const std::string& keys, Step first,
+                              std::vector<std::string> args = {"vomem"}, Step stopBefore = Step::end());
 
 std::string readBytes(const fs::path& file);
 void writeBytes(const fs::path& file, const std::string& bytes);
