@@ -1,0 +1,105 @@
+// A patch killed at any step of the rewrite leaves the diskette's CONFIG.SYS
+// either exactly as it was or complete in its new form, never torn; and the
+// next run clears the leftover temporary file and patches it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "harness.h"
+
+extern char** environ;
+
+namespace mivo::test {
+namespace {
+
+struct ChildResult {
+    bool killed = false;
+    int status = -1;
+};
+
+// Runs the mivo binary in a child process, with MIVO_TEST_KILL_AT_STEP=killAt
+// (0: none) in its environment.
+ChildResult runMivo(const std::vector<std::string>& args, int killAt) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("MIVO_TEST_KILL_AT_STEP=", 0) != 0) env.emplace_back(*e);
+    if (killAt > 0) env.push_back("MIVO_TEST_KILL_AT_STEP=" + std::to_string(killAt));
+    std::vector<std::string> argv = {MIVO_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto pointers = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (auto& s : v) p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> argp = pointers(argv), envp = pointers(env);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execve(argp[0], argp.data(), envp.data());
+        ::_exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ChildResult r;
+    r.killed = WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
+    std::string old;
+    for (int i = 1; i <= 30; ++i) old += "SET KEEP" + std::to_string(i) + "=THIS LINE MUST SURVIVE\r\n";
+    old += "DEVICE=VIRTDRV.COM 64\r\n\x1a";
+    std::string patched = "DEVICE=ZORORUR.COM\r\n" + old.substr(0, old.find("DEVICE=VIRTDRV")) + "\x1a";
+    patched.append((128 - patched.size() % 128) % 128, '\x1a');
+
+    int killedWithOld = 0, killedWithNew = 0, killedWithTemp = 0;
+    bool finished = false;
+    for (int step = 1; step <= 200 && !finished; ++step) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        fs::path m = dir / "m", app = dir / "app";
+        fs::create_directories(m);
+        setMarker(m, 4);
+        writeBytes(app / "CONFIG.SYS", old);
+        const std::vector<std::string> args = {"vomem", "--machine", m.string(), "--drive", "A=" + app.string(),
+                                               "--keys", "<Space>"};
+        // The machine folder is prepared by a run that stops at the patch prompt,
+        // so that the steps counted below are those of the patch and after.
+        ASSERT_EQ(runMivo({"vomem", "--machine", m.string(), "--drive", "A=" + app.string(), "--keys", ""}, 0).status,
+                  3);
+        ChildResult r = runMivo(args, step);
+        std::string now = readBytes(app / "CONFIG.SYS");
+        if (!r.killed) {
+            ASSERT_EQ(r.status, 0);
+            EXPECT_EQ(now, patched);
+            finished = true;
+            break;
+        }
+        ASSERT_TRUE(now == old || now == patched) << "torn CONFIG.SYS after a kill at step " << step;
+        (now == old ? killedWithOld : killedWithNew)++;
+        if (fs::exists(app / "~MIVOTMP.$$$")) ++killedWithTemp;
+        if (readMarker(m) == 5) {  // killed after the marker: the patch was complete
+            EXPECT_EQ(now, patched);
+            continue;
+        }
+        // The next run removes the leftover and patches the diskette; a second
+        // patch of a patched file changes nothing.
+        ChildResult again = runMivo(args, 0);
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(readBytes(app / "CONFIG.SYS"), patched);
+        EXPECT_EQ(std::distance(fs::directory_iterator(app), fs::directory_iterator()), 1);
+        EXPECT_EQ(readMarker(m), 5);
+    }
+    EXPECT_TRUE(finished);
+    // The kills fell before, during and after the replacement.
+    EXPECT_GE(killedWithOld, 3);
+    EXPECT_GE(killedWithTemp, 2);
+    EXPECT_GE(killedWithNew, 1);
+}
+
+}  // namespace
+}  // namespace mivo::test
