@@ -8,8 +8,8 @@
 namespace mivo {
 
 // Runs `body` with the terminal as the machine's front-end and restores the
-// terminal on every way out. Returns body's result, or 2 with `error` set when
-// the terminal cannot be used.
+// terminal on every way out (a signal or a crash too). Returns body's result,
+// or 2 with `error` set when the terminal cannot be used.
 int runWithTerminal(const std::function<int(Host&)>& body, std::string& error);
 
 }  // namespace mivo

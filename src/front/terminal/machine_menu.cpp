@@ -1,0 +1,87 @@
+#include "front/terminal/machine_menu.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "front/terminal/curses_wide.h"
+#include "front/terminal/machine_actions.h"
+
+#if __has_include("front/png/screenshot.h")
+#include "front/png/screenshot.h"
+#define MIVO_HAS_SCREENSHOTS 1
+#else
+#define MIVO_HAS_SCREENSHOTS 0
+#endif
+
+namespace mivo {
+
+std::vector<MenuEntry> machineMenuEntries(const Machine& m) {
+    std::vector<MenuEntry> e;
+    e.push_back({MenuChoice::Diskettes, "Diskette for drive A:..."});
+    if (m.driveA.hasMedia()) {
+        e.push_back({MenuChoice::Eject, "Eject the diskette"});
+        e.push_back({MenuChoice::WriteProtect,
+                     std::string("Write-protect tab: ") + (disketteInAWriteProtected(m) ? "on" : "off")});
+    }
+    e.push_back({MenuChoice::NewBlank, "New blank diskette"});
+    e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
+    if (MIVO_HAS_SCREENSHOTS) e.push_back({MenuChoice::Screenshot, "Save screenshot"});
+    e.push_back({MenuChoice::Restart, "Restart (F12)"});
+    e.push_back({MenuChoice::PowerOff, "Power off"});
+    return e;
+}
+
+std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::string>& names) {
+    std::vector<std::string> labels;
+    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
+    for (const std::string& name : names) {
+        std::string label = (name == inA ? "* " : "  ") + name;
+        std::error_code ec;
+        auto perms = std::filesystem::status(m.folder.shelf() / name, ec).permissions();
+        if (!ec && (perms & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                             std::filesystem::perms::others_write)) == std::filesystem::perms::none)
+            label += " [WP]";
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+std::string carryOut(Machine& m, MenuChoice choice) {
+    switch (choice) {
+        case MenuChoice::Eject: return ejectDiskette(m);
+        case MenuChoice::WriteProtect: return flipWriteProtect(m);
+        case MenuChoice::NewBlank: return makeBlankDiskette(m);
+        case MenuChoice::CapsLock: return toggleCapsLock(m);
+        case MenuChoice::Screenshot: {
+#if MIVO_HAS_SCREENSHOTS
+            std::string path, error;
+            if (!saveScreenshot(m, path, error)) return "No screenshot: " + error;
+            std::error_code ec;
+            auto rel = std::filesystem::relative(path, m.folder.root(), ec);
+            return "Screenshot saved: " + (ec || rel.empty() ? path : rel.string());
+#else
+            return {};
+#endif
+        }
+        case MenuChoice::Diskettes:
+        case MenuChoice::Restart:
+        case MenuChoice::PowerOff: return {};
+    }
+    return {};
+}
+
+int moveSelection(int selected, int count, int key, int page) {
+    if (count <= 0) return 0;
+    switch (key) {
+        case KEY_UP: selected = selected > 0 ? selected - 1 : count - 1; break;
+        case KEY_DOWN: selected = selected + 1 < count ? selected + 1 : 0; break;
+        case KEY_HOME: case KEY_A1: selected = 0; break;
+        case KEY_END: case KEY_C1: selected = count - 1; break;
+        case KEY_PPAGE: case KEY_A3: selected -= page; break;
+        case KEY_NPAGE: case KEY_C3: selected += page; break;
+        default: break;
+    }
+    return std::clamp(selected, 0, count - 1);
+}
+
+}  // namespace mivo

@@ -1,0 +1,278 @@
+#include "front/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "front/terminal/curses_wide.h"
+#include "front/terminal/machine_actions.h"
+#include "front/terminal/machine_menu.h"
+#include "front/terminal/terminal_keys.h"
+#include "platform/machine.h"
+
+namespace mivo {
+namespace {
+
+// MIVO_TEST_CRASH_AT_WAIT=segv|abort|bus|fpe: the process crashes with that
+// signal at its first key wait (for the tests of the terminal's restoration).
+int crashSignalFromEnvironment() {
+    const char* v = std::getenv("MIVO_TEST_CRASH_AT_WAIT");
+    if (!v || !*v) return 0;
+    if (std::strcmp(v, "abort") == 0) return SIGABRT;
+    if (std::strcmp(v, "bus") == 0) return SIGBUS;
+    if (std::strcmp(v, "fpe") == 0) return SIGFPE;
+    return SIGSEGV;
+}
+
+bool isEnter(const RawKey& k) {
+    return (k.kind == RawKey::Kind::Char && (k.value == '\r' || k.value == '\n')) ||
+           (k.kind == RawKey::Kind::Code && k.value == KEY_ENTER);
+}
+bool isEsc(const RawKey& k) { return k.kind == RawKey::Kind::Char && k.value == 27; }
+bool isCode(const RawKey& k, long code) { return k.kind == RawKey::Kind::Code && k.value == code; }
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalDisplay& display, TerminalGuard& guard)
+    : display_(display), guard_(guard), start_(std::chrono::steady_clock::now()),
+      crashSignal_(crashSignalFromEnvironment()) {}
+
+double TerminalHost::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void TerminalHost::waitForKeys(Machine& m, WaitIdiom) {
+    machine_ = &m;
+    if (crashSignal_) {
+        render(m);
+        std::raise(crashSignal_);
+    }
+    serve(m, 0, true);
+}
+
+void TerminalHost::pumpKeys(Machine& m) {
+    machine_ = &m;
+    if (guard_.takeResize()) {
+        display_.takeNewSize();
+        dirty_ = true;
+    }
+    readKeys(m);
+    throwPending();
+    if (now() - lastFrame_ >= kFrameSeconds) render(m);
+    if (!fits(m)) serve(m, 0, false);
+}
+
+void TerminalHost::sleepUntil(double t) {
+    if (machine_) {
+        serve(*machine_, t, false);
+        return;
+    }
+    double left = t - now();
+    if (left > 0) waitForInput(left);
+}
+
+void TerminalHost::tone(Machine& m) {
+    machine_ = &m;
+    display_.bell();
+}
+
+void TerminalHost::pause(Machine& m, long count) {
+    machine_ = &m;
+    serve(m, now() + static_cast<double>(count) * kSecondsPerCount, false);
+}
+
+void TerminalHost::cellWritten(Machine& m) {
+    machine_ = &m;
+    const Screen& s = m.screen;
+    int r = s.cursorRow(), c = s.cursorCol();
+    bool follows = (r == lastRow_ && c == lastCol_ + 1) ||
+                   (c == 1 && lastCol_ == s.columns() && (r == lastRow_ + 1 || r == lastRow_));
+    lastRow_ = r;
+    lastCol_ = c;
+    double t = now();
+    paceUntil_ = std::max(paceUntil_, t) + (follows ? kFollowingCellSeconds : kPlacedCellSeconds);
+    if (paceUntil_ - t >= kFrameSeconds) serve(m, paceUntil_, false);
+}
+
+void TerminalHost::present(Machine& m) {
+    machine_ = &m;
+    render(m);
+    if (!fits(m)) serve(m, 0, false);
+}
+
+bool TerminalHost::fits(const Machine& m) const { return display_.layoutFor(m.screen.columns()).fits; }
+
+void TerminalHost::serve(Machine& m, double deadline, bool untilKey) {
+    for (;;) {
+        if (guard_.takeResize()) {
+            display_.takeNewSize();
+            dirty_ = true;
+        }
+        readKeys(m);
+        throwPending();
+        expireMessage();
+        render(m);
+        bool ok = fits(m);
+        double t = now();
+        if (ok && untilKey && !m.keyboard.empty()) return;
+        if (ok && !untilKey && t >= deadline) return;
+        double timeout = (ok && !untilKey) ? deadline - t : -1;
+        if (!message_.empty()) {
+            double left = std::max(0.0, messageUntil_ - t);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        waitForInput(timeout);
+    }
+}
+
+void TerminalHost::waitForInput(double timeout) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {guard_.wakeFd(), POLLIN, 0}};
+    int ms = timeout < 0 ? -1 : static_cast<int>(std::ceil(timeout * 1000));
+    int n = ::poll(fds, guard_.wakeFd() >= 0 ? 2 : 1, ms);
+    if (n < 0 && errno != EINTR) {
+        // The terminal is gone (its input failed): wait out the time without it.
+        if (ms > 0) {
+            timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+            ::nanosleep(&ts, nullptr);
+        }
+    }
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+        // Hung up: no key can come any more; the machine is switched off.
+        pending_ = MachineEvent::Kind::PowerOff;
+    }
+}
+
+void TerminalHost::readKeys(Machine& m) {
+    while (!pending_) {
+        RawKey raw = display_.readKey();
+        if (raw.kind == RawKey::Kind::None) return;
+        TerminalKey key = raw.kind == RawKey::Kind::Char
+                              ? keyForCharacter(static_cast<unsigned long>(raw.value))
+                              : keyForKeyCode(static_cast<int>(raw.value), display_.ctrlAltDelCode());
+        switch (key.kind) {
+            case TerminalKey::Kind::Char: m.keyboard.typeChar(key.text[0]); break;
+            case TerminalKey::Kind::KeyString: m.keyboard.typeKeyString(key.text); break;
+            case TerminalKey::Kind::Menu: runMenu(m); break;
+            case TerminalKey::Kind::Restart: pending_ = MachineEvent::Kind::Restart; break;
+            case TerminalKey::Kind::None: break;
+        }
+    }
+}
+
+void TerminalHost::throwPending() {
+    if (!pending_) return;
+    MachineEvent::Kind kind = *pending_;
+    pending_.reset();
+    paceUntil_ = 0;
+    throw MachineEvent{kind};
+}
+
+void TerminalHost::render(Machine& m) {
+    TerminalLayout l = display_.layoutFor(m.screen.columns());
+    StatusInfo info;
+    info.diskette = disketteLabel(m);
+    info.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
+    info.capsLock = m.keyboard.capsLock();
+    info.message = message_;
+    std::u32string status = statusLine(info, l.width);
+    if (!dirty_ && m.screen.generation() == drawnGeneration_ && status == drawnStatus_) return;
+    display_.draw(m.screen, status, menu_ ? &*menu_ : nullptr);
+    dirty_ = false;
+    drawnGeneration_ = m.screen.generation();
+    drawnStatus_ = status;
+    lastFrame_ = now();
+}
+
+void TerminalHost::showMessage(const std::string& text) {
+    message_ = text;
+    messageUntil_ = now() + kMessageSeconds;
+}
+
+void TerminalHost::expireMessage() {
+    if (!message_.empty() && now() >= messageUntil_) message_.clear();
+}
+
+RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
+    menu_ = view;
+    dirty_ = true;
+    for (;;) {
+        if (guard_.takeResize()) {
+            display_.takeNewSize();
+            dirty_ = true;
+        }
+        expireMessage();
+        render(m);
+        RawKey k = display_.readKey();
+        if (k.kind != RawKey::Kind::None) return k;
+        if (pending_) return RawKey{RawKey::Kind::Char, 27};  // the terminal is gone: close the menu
+        waitForInput(message_.empty() ? -1 : std::max(0.0, messageUntil_ - now()));
+    }
+}
+
+void TerminalHost::runMenu(Machine& m) {
+    int selected = 0;
+    for (bool open = true; open;) {
+        std::vector<MenuEntry> entries = machineMenuEntries(m);
+        selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
+        MenuView view{"Machine", {}, selected, "Enter: choose   Esc: close"};
+        for (const MenuEntry& e : entries) view.items.push_back(e.label);
+        RawKey k = menuKey(m, view);
+        if (isEsc(k) || isCode(k, KEY_F(11))) break;
+        if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
+            pending_ = MachineEvent::Kind::Restart;
+            break;
+        }
+        if (!isEnter(k)) {
+            if (k.kind == RawKey::Kind::Code)
+                selected = moveSelection(selected, static_cast<int>(entries.size()), static_cast<int>(k.value), 5);
+            continue;
+        }
+        MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
+        switch (choice) {
+            case MenuChoice::Diskettes: open = !runShelfList(m); break;
+            case MenuChoice::Restart: pending_ = MachineEvent::Kind::Restart; open = false; break;
+            case MenuChoice::PowerOff: pending_ = MachineEvent::Kind::PowerOff; open = false; break;
+            default: showMessage(carryOut(m, choice)); open = false; break;
+        }
+    }
+    menu_.reset();
+    dirty_ = true;
+    render(m);
+}
+
+bool TerminalHost::runShelfList(Machine& m) {
+    std::vector<std::string> names = shelfDiskettes(m);
+    if (names.empty()) {
+        showMessage("The shelf has no diskettes");
+        return true;
+    }
+    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
+    auto it = std::find(names.begin(), names.end(), inA);
+    int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
+    MenuView view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
+    for (;;) {
+        view.selected = selected;
+        RawKey k = menuKey(m, view);
+        if (isEsc(k)) return false;
+        if (isCode(k, KEY_F(11))) return true;
+        if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
+            pending_ = MachineEvent::Kind::Restart;
+            return true;
+        }
+        if (isEnter(k)) {
+            showMessage(insertShelfDiskette(m, names[static_cast<std::size_t>(selected)]));
+            return true;
+        }
+        if (k.kind == RawKey::Kind::Code)
+            selected = moveSelection(selected, static_cast<int>(names.size()), static_cast<int>(k.value), 10);
+    }
+}
+
+}  // namespace mivo

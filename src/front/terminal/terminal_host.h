@@ -1,0 +1,82 @@
+// The machine's front-end in a real terminal: keys as they are typed, real
+// time, the bell, drawing paced to the Mivo's speed, the status line and the
+// machine menu. Every wait blocks in poll() on the terminal and the resize
+// pipe; nothing spins.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "front/terminal/terminal_display.h"
+#include "front/terminal/terminal_guard.h"
+#include "platform/host.h"
+
+namespace mivo {
+
+class TerminalHost : public Host {
+public:
+    TerminalHost(TerminalDisplay& display, TerminalGuard& guard);
+
+    void waitForKeys(Machine& m, WaitIdiom idiom) override;
+    void pumpKeys(Machine& m) override;
+    double now() override;
+    void sleepUntil(double t) override;
+    void tone(Machine& m) override;
+    void pause(Machine& m, long count) override;
+    void cellWritten(Machine& m) override;
+    void present(Machine& m) override;
+
+    // The Mivo's drawing speed: a cell written at a new place (a statement of
+    // the program) takes this long, one that follows the cell before it
+    // (the rest of a printed text) much less. Frames are sent at most this often.
+    static constexpr double kPlacedCellSeconds = 0.0015;
+    static constexpr double kFollowingCellSeconds = 0.00025;
+    static constexpr double kFrameSeconds = 1.0 / 60;
+    // A count of a program's busy pause.
+    static constexpr double kSecondsPerCount = 0.00005;
+    // How long the status line shows a message.
+    static constexpr double kMessageSeconds = 4.0;
+
+private:
+    // Serves the terminal (keys, resizes, frames) until a key is in the
+    // buffer (untilKey) or the clock reaches `deadline`, and never returns
+    // while the terminal is too small for the Mivo screen.
+    void serve(Machine& m, double deadline, bool untilKey);
+    void readKeys(Machine& m);
+    void throwPending();
+    void render(Machine& m);
+    bool fits(const Machine& m) const;
+    // Blocks until input, a resize, or `timeout` seconds (negative: no limit).
+    void waitForInput(double timeout);
+    void expireMessage();
+    void showMessage(const std::string& text);
+
+    void runMenu(Machine& m);
+    bool runShelfList(Machine& m);
+    // Draws `view` over the screen and blocks until a key comes.
+    RawKey menuKey(Machine& m, const MenuView& view);
+
+    TerminalDisplay& display_;
+    TerminalGuard& guard_;
+    Machine* machine_ = nullptr;
+    std::chrono::steady_clock::time_point start_;
+
+    std::optional<MachineEvent::Kind> pending_;
+    std::optional<MenuView> menu_;
+    std::string message_;
+    double messageUntil_ = 0;
+
+    bool dirty_ = true;
+    std::uint64_t drawnGeneration_ = 0;
+    std::u32string drawnStatus_;
+    double lastFrame_ = -1;
+
+    double paceUntil_ = 0;
+    int lastRow_ = 0;
+    int lastCol_ = 0;
+
+    int crashSignal_ = 0;  // test hook: MIVO_TEST_CRASH_AT_WAIT
+};
+
+}  // namespace mivo

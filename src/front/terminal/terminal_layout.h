@@ -1,0 +1,49 @@
+// Where the Mivo screen goes in a terminal of a given size: centred, with a
+// margin in the border colour (1 row above and below, 2 columns each side)
+// and one status line under it. Also the texts drawn outside the Mivo screen.
+#pragma once
+#include <string>
+
+namespace mivo {
+
+struct TerminalLayout {
+    static constexpr int kMarginRows = 1;
+    static constexpr int kMarginColumns = 2;
+
+    int mivoColumns = 40;
+    int width = 0;   // the margin's width: Mivo columns + 4
+    int height = 0;  // margin rows and the status line: 28
+    bool fits = false;
+    int top = 0;   // the margin's top-left cell in the terminal, from 0
+    int left = 0;
+
+    int screenTop() const { return top + kMarginRows; }
+    int screenLeft() const { return left + kMarginColumns; }
+    int statusRow() const { return top + height - 1; }
+    bool operator==(const TerminalLayout&) const = default;
+};
+
+TerminalLayout layoutFor(int terminalRows, int terminalColumns, int mivoColumns);
+
+// The one-line message for a terminal too small for `layout`: the longest
+// form that fits the terminal's width.
+std::string tooSmallMessage(int terminalRows, int terminalColumns, const TerminalLayout& layout);
+
+// A host text as terminal columns, one code point each: printable ASCII as it
+// is, anything else as '?', so no name can upset the columns or the terminal.
+std::u32string displayText(const std::string& text);
+
+// What the status line shows.
+struct StatusInfo {
+    std::string diskette;  // the name in drive A:; empty: none
+    bool writeProtected = false;
+    bool capsLock = false;
+    std::string message;  // shown for a moment in place of the drive and Caps Lock
+    bool operator==(const StatusInfo&) const = default;
+};
+
+// The status line, exactly `width` columns (one code point each): drive A:
+// and Caps Lock on the left, the machine's keys on the right.
+std::u32string statusLine(const StatusInfo& info, int width);
+
+}  // namespace mivo
