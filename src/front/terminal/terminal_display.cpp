@@ -233,7 +233,7 @@ void TerminalDisplay::draw(const Screen& s, const std::u32string& status, const 
         if (drawnTooSmall_ || !(l == drawnLayout_)) werase(stdscr);
         drawnTooSmall_ = false;
         drawnLayout_ = l;
-        drawMargin(l, (s.border)());  // parenthesised: curses has a border() macro
+        drawMargin(l, s.border());
         drawCells(l, s);
         drawStatus(l, status);
         if (menu) drawMenu(l, *menu);

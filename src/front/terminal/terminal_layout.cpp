@@ -59,7 +59,7 @@ std::u32string statusLine(const StatusInfo& info, int width) {
         left = U" " + displayText(info.message);
         left = fitTo(left, width - static_cast<int>(right.size()) - 1);
     } else {
-        std::u32string caps = info.capsLock ? U"  Caps on" : U"  Caps off";
+        std::u32string caps = info.capsLock ? U" Caps on" : U" Caps off";
         std::u32string note = info.writeProtected ? U" [WP]" : U"";
         std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
         int room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());

@@ -1,0 +1,255 @@
+// The terminal front-end's parts that need no terminal: colours, keys, the
+// layout and status line, and what the machine menu does to the machine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "front/headless/headless_host.h"
+#include "front/terminal/curses_wide.h"
+#include "front/terminal/machine_actions.h"
+#include "front/terminal/machine_menu.h"
+#include "front/terminal/pc_colours.h"
+#include "front/terminal/terminal_keys.h"
+#include "front/terminal/terminal_layout.h"
+#include "harness.h"
+#include "platform/keyboard.h"
+#include "dos/builtin_diskettes.h"
+
+namespace mivo {
+namespace {
+
+TEST(TerminalColours, DisplayColoursMapToTheTerminalsWithBlueAndRedSwapped) {
+    // display colour -> terminal index, exact 24-bit colour
+    const std::vector<std::tuple<int, int, std::uint32_t>> cases = {
+        {0, 0, 0x000000},  {1, 4, 0x0000AA},  {2, 2, 0x00AA00},  {3, 6, 0x00AAAA},
+        {4, 1, 0xAA0000},  {5, 5, 0xAA00AA},  {6, 3, 0xAA5500},  {7, 7, 0xAAAAAA},
+        {8, 8, 0x555555},  {9, 12, 0x5555FF}, {10, 10, 0x55FF55}, {11, 14, 0x55FFFF},
+        {12, 9, 0xFF5555}, {13, 13, 0xFF55FF}, {14, 11, 0xFFFF55}, {15, 15, 0xFFFFFF},
+        {17, 4, 0x0000AA},  // blinking blue shows as blue
+        {30, 11, 0xFFFF55},
+    };
+    for (auto [pc, index, rgb] : cases) {
+        SCOPED_TRACE(pc);
+        EXPECT_EQ(terminalColourIndex(pc), index);
+        EXPECT_EQ(pcColourRgb(pc), rgb);
+    }
+}
+
+TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
+    using K = TerminalKey::Kind;
+    const int cad = KEY_MAX + 7;
+    const std::vector<std::tuple<const char*, int, TerminalKey>> codes = {
+        {"PgDn", KEY_NPAGE, {K::KeyString, extendedKey(81)}},
+        {"PgUp", KEY_PPAGE, {K::KeyString, extendedKey(73)}},
+        {"Home", KEY_HOME, {K::KeyString, extendedKey(71)}},
+        {"End", KEY_END, {K::KeyString, extendedKey(79)}},
+        {"Up", KEY_UP, {K::KeyString, extendedKey(72)}},
+        {"Down", KEY_DOWN, {K::KeyString, extendedKey(80)}},
+        {"Left", KEY_LEFT, {K::KeyString, extendedKey(75)}},
+        {"Right", KEY_RIGHT, {K::KeyString, extendedKey(77)}},
+        {"Ins", KEY_IC, {K::KeyString, extendedKey(82)}},
+        {"Del", KEY_DC, {K::KeyString, extendedKey(83)}},
+        {"F1", KEY_F(1), {K::KeyString, extendedKey(59)}},
+        {"F10", KEY_F(10), {K::KeyString, extendedKey(68)}},
+        {"Shift+F1", KEY_F(13), {K::KeyString, extendedKey(84)}},
+        {"Ctrl+F10", KEY_F(34), {K::KeyString, extendedKey(103)}},
+        {"keypad PgDn", KEY_C3, {K::KeyString, extendedKey(81)}},
+        {"keypad Enter", KEY_ENTER, {K::KeyString, "\r"}},
+        {"Backspace", KEY_BACKSPACE, {K::KeyString, "\b"}},
+        {"F11 opens the menu", KEY_F(11), {K::Menu, ""}},
+        {"F12 restarts", KEY_F(12), {K::Restart, ""}},
+        {"Ctrl+Alt+Del restarts", cad, {K::Restart, ""}},
+        {"a resize is no key", KEY_RESIZE, {}},
+    };
+    for (const auto& [name, code, want] : codes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(keyForKeyCode(code, cad), want);
+    }
+    const std::vector<std::tuple<const char*, unsigned long, TerminalKey>> chars = {
+        {"a letter goes through Caps Lock", 'q', {K::Char, "q"}},
+        {"Shift and a letter", 'Q', {K::Char, "Q"}},
+        {"space", ' ', {K::Char, " "}},
+        {"Enter", 13, {K::KeyString, "\r"}},
+        {"Ctrl+Enter", 10, {K::KeyString, "\n"}},
+        {"Tab", 9, {K::KeyString, "\t"}},
+        {"Backspace as DEL", 127, {K::KeyString, "\b"}},
+        {"Backspace as Ctrl+H", 8, {K::KeyString, "\b"}},
+        {"Ctrl+C is Ctrl-Break", 3, {K::KeyString, "\x03"}},
+        {"Esc", 27, {K::KeyString, "\x1b"}},
+        {"a code page 437 letter", 0xE9, {K::KeyString, "\x82"}},
+        {"a character the Mivo lacks", 0x4E2D, {}},
+    };
+    for (const auto& [name, cp, want] : chars) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(keyForCharacter(cp), want);
+    }
+}
+
+TEST(TerminalLayout, TheScreenIsCentredWithItsMarginAndStatusLine) {
+    struct Case {
+        int rows, cols, mivoColumns;
+        bool fits;
+        int top, left;
+    };
+    const std::vector<Case> cases = {
+        {28, 44, 40, true, 0, 0},   {30, 80, 40, true, 1, 18}, {27, 44, 40, false, 0, 0},
+        {28, 43, 40, false, 0, 0},  {28, 84, 80, true, 0, 0},  {28, 83, 80, false, 0, 0},
+        {50, 200, 80, true, 11, 58}, {20, 30, 40, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
+        TerminalLayout l = layoutFor(k.rows, k.cols, k.mivoColumns);
+        EXPECT_EQ(l.fits, k.fits);
+        EXPECT_EQ(l.width, k.mivoColumns + 4);
+        EXPECT_EQ(l.height, 28);
+        if (!k.fits) continue;
+        EXPECT_EQ(l.top, k.top);
+        EXPECT_EQ(l.left, k.left);
+        EXPECT_EQ(l.screenTop(), k.top + 1);
+        EXPECT_EQ(l.screenLeft(), k.left + 2);
+        EXPECT_EQ(l.statusRow(), k.top + 27);
+    }
+}
+
+TEST(TerminalLayout, TooSmallMessageIsTheLongestFormThatFits) {
+    TerminalLayout l = layoutFor(20, 30, 40);
+    for (int cols : {5, 9, 12, 22, 30, 43, 60, 120}) {
+        SCOPED_TRACE(cols);
+        std::string msg = tooSmallMessage(20, cols, l);
+        EXPECT_LE(static_cast<int>(msg.size()), cols);
+        EXPECT_FALSE(msg.empty());
+        if (cols >= 22) {
+            EXPECT_NE(msg.find("44x28"), std::string::npos) << msg;
+        }
+    }
+    EXPECT_EQ(tooSmallMessage(20, 30, l), "Too small: needs 44x28");
+    EXPECT_EQ(tooSmallMessage(20, 60, l), "Terminal too small: needs 44x28 (now 60x20)");
+}
+
+std::string ascii(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) out += c < 128 ? static_cast<char>(c) : '~';
+    return out;
+}
+
+TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
+    struct Case {
+        StatusInfo info;
+        int width;
+        std::string want;  // an ellipsis shows as '~' here
+    };
+    const std::vector<Case> cases = {
+        {{"options", false, false, ""}, 44, " A: options Caps off  F11 menu  F12 restart "},
+        {{"blank1", true, true, ""}, 44, " A: bla~ [WP] Caps on F11 menu  F12 restart "},
+        {{"", false, false, ""}, 44, " A: (empty) Caps off  F11 menu  F12 restart "},
+        {{"a-very-long-diskette-name", false, false, ""}, 44, " A: a-very-~ Caps off F11 menu  F12 restart "},
+        {{"options", false, true, "Screenshot saved: screenshots/x.png"}, 44,
+         " Screenshot saved: s~ F11 menu  F12 restart "},
+        {{"options", false, false, ""}, 84, " A: options Caps off" + std::string(42, ' ') + "F11 menu  F12 restart "},
+        {{"na\tme\xc3\xa9", false, false, ""}, 44, " A: na?me?? Caps off  F11 menu  F12 restart "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.want);
+        std::u32string line = statusLine(k.info, k.width);
+        EXPECT_EQ(static_cast<int>(line.size()), k.width);
+        EXPECT_EQ(ascii(line), k.want);
+    }
+}
+
+struct MenuFixture : ::testing::Test {
+    test::TempDir dir;
+    HeadlessHost host{{}, nullptr};
+    Machine machine{host, MachineFolder(dir / "m")};
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, error)) << error;
+        machine.mountRecordedDiskette();
+    }
+    bool has(MenuChoice c) {
+        for (const MenuEntry& e : machineMenuEntries(machine))
+            if (e.choice == c) return true;
+        return false;
+    }
+    std::string label(MenuChoice c) {
+        for (const MenuEntry& e : machineMenuEntries(machine))
+            if (e.choice == c) return e.label;
+        return {};
+    }
+};
+
+TEST_F(MenuFixture, InsertAndEjectChangeDriveAAndWhatTheFolderRecords) {
+    EXPECT_EQ(disketteLabel(machine), kOptionsDisketteName);
+    EXPECT_EQ(insertShelfDiskette(machine, "blank1"), "Diskette blank1 in drive A:");
+    EXPECT_EQ(machine.folder.disketteInA(), "blank1");
+    EXPECT_EQ(*machine.driveA.folder(), machine.folder.shelf() / "blank1");
+    EXPECT_TRUE(has(MenuChoice::Eject));
+
+    EXPECT_EQ(ejectDiskette(machine), "Drive A: is empty");
+    EXPECT_FALSE(machine.driveA.hasMedia());
+    EXPECT_EQ(machine.folder.disketteInA(), "");
+    EXPECT_EQ(disketteLabel(machine), "");
+    EXPECT_FALSE(has(MenuChoice::Eject));
+    EXPECT_FALSE(has(MenuChoice::WriteProtect));
+    EXPECT_EQ(ejectDiskette(machine), "Drive A: is empty");
+    EXPECT_EQ(flipWriteProtect(machine), "No diskette in drive A:");
+}
+
+TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
+    insertShelfDiskette(machine, "blank1");
+    auto mode = [&] {
+        struct stat st {};
+        ::stat((machine.folder.shelf() / "blank1").c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(label(MenuChoice::WriteProtect), "Write-protect tab: off");
+    EXPECT_EQ(flipWriteProtect(machine), "Diskette in A: is write-protected");
+    EXPECT_EQ(mode() & 0222, 0u);
+    EXPECT_TRUE(machine.driveA.writeProtected());
+    EXPECT_EQ(label(MenuChoice::WriteProtect), "Write-protect tab: on");
+    auto labels = shelfLabels(machine, {"blank1", std::string(kOptionsDisketteName)});
+    EXPECT_EQ(labels[0], "* blank1 [WP]");
+    EXPECT_EQ(labels[1], std::string("  ") + kOptionsDisketteName);
+
+    EXPECT_EQ(flipWriteProtect(machine), "Diskette in A: is writable");
+    EXPECT_NE(mode() & 0200, 0u);
+    EXPECT_FALSE(machine.driveA.writeProtected());
+}
+
+TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyFolderWithAFreshName) {
+    std::string first = machine.folder.freshShelfName("blank");
+    EXPECT_EQ(makeBlankDiskette(machine), "New blank diskette " + first + " on the shelf");
+    EXPECT_TRUE(std::filesystem::is_empty(machine.folder.shelf() / first));
+    std::string second = machine.folder.freshShelfName("blank");
+    EXPECT_NE(first, second);
+    makeBlankDiskette(machine);
+    auto names = shelfDiskettes(machine);
+    EXPECT_NE(std::find(names.begin(), names.end(), second), names.end());
+    // The drive is left as it was.
+    EXPECT_EQ(machine.folder.disketteInA(), kOptionsDisketteName);
+}
+
+TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {
+    EXPECT_EQ(label(MenuChoice::CapsLock), "Caps Lock: off");
+    EXPECT_EQ(carryOut(machine, MenuChoice::CapsLock), "Caps Lock on");
+    machine.keyboard.typeChar('r');
+    EXPECT_EQ(machine.keyboard.take(), "R");
+    EXPECT_EQ(label(MenuChoice::CapsLock), "Caps Lock: on");
+    EXPECT_EQ(toggleCapsLock(machine), "Caps Lock off");
+    EXPECT_FALSE(machine.keyboard.capsLock());
+}
+
+TEST(MachineMenu, ArrowKeysMoveThroughAList) {
+    const std::vector<std::tuple<int, int, int, int>> cases = {
+        // selected, count, key -> selected
+        {0, 5, KEY_DOWN, 1}, {4, 5, KEY_DOWN, 0}, {0, 5, KEY_UP, 4}, {3, 5, KEY_HOME, 0},
+        {1, 5, KEY_END, 4},  {1, 30, KEY_NPAGE, 11}, {25, 30, KEY_NPAGE, 29}, {3, 30, KEY_PPAGE, 0},
+        {2, 5, 'x', 2},      {9, 5, 'x', 4},
+    };
+    for (auto [sel, count, key, want] : cases) {
+        SCOPED_TRACE(std::to_string(sel) + " " + std::to_string(key));
+        EXPECT_EQ(moveSelection(sel, count, key, 10), want);
+    }
+    EXPECT_EQ(moveSelection(0, 0, KEY_DOWN, 10), 0);
+}
+
+}  // namespace
+}  // namespace mivo
