@@ -142,8 +142,9 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
         {{"blank1", true, true, ""}, 44, " A: bla~ [WP] Caps on F11 menu  F12 restart "},
         {{"", false, false, ""}, 44, " A: (empty) Caps off  F11 menu  F12 restart "},
         {{"a-very-long-diskette-name", false, false, ""}, 44, " A: a-very-~ Caps off F11 menu  F12 restart "},
-        {{"options", false, true, "Screenshot saved: screenshots/x.png"}, 44,
-         " Screenshot saved: s~ F11 menu  F12 restart "},
+        {{"options", false, true, "Saved screenshots/screenshot-001.png"}, 44,
+         " Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
+        {{"options", false, true, std::string(60, 'x')}, 44, " " + std::string(41, 'x') + "~ "},
         {{"options", false, false, ""}, 84, " A: options Caps off" + std::string(42, ' ') + "F11 menu  F12 restart "},
         {{"na\tme\xc3\xa9", false, false, ""}, 44, " A: na?me?? Caps off  F11 menu  F12 restart "},
     };
@@ -235,6 +236,15 @@ TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {
     EXPECT_EQ(label(MenuChoice::CapsLock), "Caps Lock: on");
     EXPECT_EQ(toggleCapsLock(machine), "Caps Lock off");
     EXPECT_FALSE(machine.keyboard.capsLock());
+}
+
+TEST_F(MenuFixture, SaveScreenshotWritesTheNextNumberedPicture) {
+    machine.screen.put(1, 1, Cell{'M', 15, 1});
+    std::string msg = carryOut(machine, MenuChoice::Screenshot);
+    if (msg.starts_with("No screenshot:")) GTEST_SKIP() << msg;  // the console font is not installed
+    EXPECT_EQ(msg, "Saved screenshots/screenshot-001.png");
+    EXPECT_TRUE(std::filesystem::exists(machine.folder.screenshots() / "screenshot-001.png"));
+    EXPECT_EQ(carryOut(machine, MenuChoice::Screenshot), "Saved screenshots/screenshot-002.png");
 }
 
 TEST(MachineMenu, ArrowKeysMoveThroughAList) {

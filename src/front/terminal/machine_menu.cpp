@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "front/png/screenshot.h"
 #include "front/terminal/curses_wide.h"
 #include "front/terminal/machine_actions.h"
-
-#if __has_include("front/png/screenshot.h")
-#include "front/png/screenshot.h"
-#define MIVO_HAS_SCREENSHOTS 1
-#else
-#define MIVO_HAS_SCREENSHOTS 0
-#endif
 
 namespace mivo {
 
@@ -25,7 +19,7 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m) {
     }
     e.push_back({MenuChoice::NewBlank, "New blank diskette"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
-    if (MIVO_HAS_SCREENSHOTS) e.push_back({MenuChoice::Screenshot, "Save screenshot"});
+    e.push_back({MenuChoice::Screenshot, "Save screenshot"});
     e.push_back({MenuChoice::Restart, "Restart (F12)"});
     e.push_back({MenuChoice::PowerOff, "Power off"});
     return e;
@@ -53,15 +47,11 @@ std::string carryOut(Machine& m, MenuChoice choice) {
         case MenuChoice::NewBlank: return makeBlankDiskette(m);
         case MenuChoice::CapsLock: return toggleCapsLock(m);
         case MenuChoice::Screenshot: {
-#if MIVO_HAS_SCREENSHOTS
             std::string path, error;
             if (!saveScreenshot(m, path, error)) return "No screenshot: " + error;
             std::error_code ec;
             auto rel = std::filesystem::relative(path, m.folder.root(), ec);
-            return "Screenshot saved: " + (ec || rel.empty() ? path : rel.string());
-#else
-            return {};
-#endif
+            return "Saved " + (ec || rel.empty() ? path : rel.string());
         }
         case MenuChoice::Diskettes:
         case MenuChoice::Restart:

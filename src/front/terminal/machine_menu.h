@@ -25,7 +25,7 @@ struct MenuEntry {
 };
 
 // The entries for the machine as it stands: eject and the write-protect tab
-// only with a diskette in A:, the screenshot only where pictures can be made.
+// only with a diskette in A:.
 std::vector<MenuEntry> machineMenuEntries(const Machine& m);
 
 // The shelf as the diskette list shows it, in the order of `names`: the

@@ -54,17 +54,17 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
 
 std::u32string statusLine(const StatusInfo& info, int width) {
     const std::u32string right = U"F11 menu  F12 restart ";
-    std::u32string left;
     if (!info.message.empty()) {
-        left = U" " + displayText(info.message);
-        left = fitTo(left, width - static_cast<int>(right.size()) - 1);
-    } else {
-        std::u32string caps = info.capsLock ? U" Caps on" : U" Caps off";
-        std::u32string note = info.writeProtected ? U" [WP]" : U"";
-        std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
-        int room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());
-        left = U" A: " + fitTo(name, std::max(room, 1)) + note + caps;
+        // A message has the whole line for its moment.
+        std::u32string line = fitTo(U" " + displayText(info.message), width - 1);
+        line.resize(static_cast<std::size_t>(std::max(width, 0)), U' ');
+        return line;
     }
+    std::u32string caps = info.capsLock ? U" Caps on" : U" Caps off";
+    std::u32string note = info.writeProtected ? U" [WP]" : U"";
+    std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
+    int room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());
+    std::u32string left = U" A: " + fitTo(name, std::max(room, 1)) + note + caps;
     std::u32string line = left;
     int gap = width - static_cast<int>(left.size() + right.size());
     if (gap >= 1) {

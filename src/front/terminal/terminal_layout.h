@@ -38,12 +38,12 @@ struct StatusInfo {
     std::string diskette;  // the name in drive A:; empty: none
     bool writeProtected = false;
     bool capsLock = false;
-    std::string message;  // shown for a moment in place of the drive and Caps Lock
+    std::string message;  // shown for a moment in place of everything else
     bool operator==(const StatusInfo&) const = default;
 };
 
 // The status line, exactly `width` columns (one code point each): drive A:
-// and Caps Lock on the left, the machine's keys on the right.
+// and Caps Lock on the left, the machine's keys on the right; or a message.
 std::u32string statusLine(const StatusInfo& info, int width);
 
 }  // namespace mivo
