@@ -200,5 +200,46 @@ TEST(InstallStage4, TwoAttemptsOnTwoDiskettesNeverMixTheirLines) {
     }
 }
 
+// Whole runs from start-up, through the completion screen and main menu.
+TEST(InstallRuns, FromTheCompletionScreenToMarkerFourOrFive) {
+    struct Row {
+        const char* name;
+        int marker;
+        std::string keys;
+        int markerAfter;
+        std::optional<std::size_t> batchBytes;  // nullopt: C:START.BAT untouched
+        bool patched;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"stage 3: A, then space installs", 3, "a <Space>", 4, 164, false, 0},
+        {"stage 3: A, then Esc on the advice ends the run", 3, "a <Esc>", 3, std::nullopt, false, 0},
+        {"stage 4: one key patches", 4, "<Space>", 5, std::nullopt, true, 0},
+        {"stage 4: Esc, A and two keys patch with no hand-off", 4, "<Esc> a <Space> <Space>", 5, std::nullopt, true, 0},
+        {"stage 4: Esc, then Esc on the main menu hands off with stage 5", 4, "<Esc> <Esc>", 4, 47, false, 0},
+        {"stage 4: Esc, A, Esc on the advice keeps marker 4", 4, "<Esc> A <Esc>", 4, std::nullopt, false, 0},
+        {"stage 4: Esc waits at the main menu", 4, "<Esc>", 4, std::nullopt, false, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestMachine mc(r.marker);
+        fs::path app = mc.diskette("app", "FILES=10\r\n\x1a");
+        RunResult res = runHeadless(mc.m, r.keys, {"vomem", "--drive", "A=" + app.string()});
+        EXPECT_EQ(res.status, r.status) << res.error;
+        EXPECT_EQ(readMarker(mc.m), r.markerAfter);
+        std::string batch = readBytes(mc.m / "C" / "START.BAT");
+        if (r.batchBytes) {
+            EXPECT_EQ(batch.size(), *r.batchBytes);
+        } else {
+            EXPECT_EQ(batch, kOldBatch);
+        }
+        EXPECT_EQ(content(app / "CONFIG.SYS"),
+                  r.patched ? "DEVICE=ZORORUR.COM\r\nFILES=10\r\n\x1a" : "FILES=10\r\n\x1a");
+        if (r.status == 3) {
+            EXPECT_EQ(dumpRow(res.dump, 23), pad40("Press the ESC key to EXIT"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mivo::test

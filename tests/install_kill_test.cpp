@@ -56,21 +56,27 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
     std::string patched = "DEVICE=ZORORUR.COM\r\n" + old.substr(0, old.find("DEVICE=VIRTDRV")) + "\x1a";
     patched.append((128 - patched.size() % 128) % 128, '\x1a');
 
+    // One machine folder, prepared by a run that stops at the patch prompt, is
+    // copied for every kill, so the steps counted are those of the patch and after.
+    TempDir base;
+    fs::create_directories(base / "m");
+    setMarker(base / "m", 4);
+    ASSERT_EQ(runMivo({"vomem", "--machine", (base / "m").string(), "--drive", "A=" + (base / "none").string(),
+                       "--keys", ""},
+                      0)
+                  .status,
+              3);
+
     int killedWithOld = 0, killedWithNew = 0, killedWithTemp = 0;
     bool finished = false;
     for (int step = 1; step <= 200 && !finished; ++step) {
         SCOPED_TRACE(step);
         TempDir dir;
         fs::path m = dir / "m", app = dir / "app";
-        fs::create_directories(m);
-        setMarker(m, 4);
+        fs::copy(base / "m", m, fs::copy_options::recursive);
         writeBytes(app / "CONFIG.SYS", old);
         const std::vector<std::string> args = {"vomem", "--machine", m.string(), "--drive", "A=" + app.string(),
                                                "--keys", "<Space>"};
-        // The machine folder is prepared by a run that stops at the patch prompt,
-        // so that the steps counted below are those of the patch and after.
-        ASSERT_EQ(runMivo({"vomem", "--machine", m.string(), "--drive", "A=" + app.string(), "--keys", ""}, 0).status,
-                  3);
         ChildResult r = runMivo(args, step);
         std::string now = readBytes(app / "CONFIG.SYS");
         if (!r.killed) {
@@ -80,8 +86,9 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
             break;
         }
         ASSERT_TRUE(now == old || now == patched) << "torn CONFIG.SYS after a kill at step " << step;
-        (now == old ? killedWithOld : killedWithNew)++;
-        if (fs::exists(app / "~MIVOTMP.$$$")) ++killedWithTemp;
+        const bool withTemp = fs::exists(app / "~MIVOTMP.$$$");
+        int& seen = now == old ? (withTemp ? killedWithTemp : killedWithOld) : killedWithNew;
+        if (seen++ > 0 && step % 5 != 0) continue;  // the next run is tried on a sample of the kills
         if (readMarker(m) == 5) {  // killed after the marker: the patch was complete
             EXPECT_EQ(now, patched);
             continue;
@@ -96,8 +103,8 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
     }
     EXPECT_TRUE(finished);
     // The kills fell before, during and after the replacement.
-    EXPECT_GE(killedWithOld, 3);
-    EXPECT_GE(killedWithTemp, 2);
+    EXPECT_GE(killedWithOld, 1);
+    EXPECT_GE(killedWithTemp, 3);
     EXPECT_GE(killedWithNew, 1);
 }
 

@@ -356,18 +356,27 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     }
     append(trailer, FileOp::Close);
     replacementStep();
-    if ((syncWrites() && ::fsync(fd_) != 0) || ::close(fd_) != 0) {
-        fd_ = -1;
+    bool synced = !syncWrites() || ::fsync(fd_) == 0;
+    bool closed = ::close(fd_) == 0;  // closed even when the flush failed
+    fd_ = -1;
+    if (!synced || !closed) {
         ::unlink(tmp_.c_str());
         drive_->fail(errkind::Media, FileOp::Close, name_);
     }
-    fd_ = -1;
     replacementStep();
     if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
         ::unlink(tmp_.c_str());
         drive_->fail(errkind::Media, FileOp::Close, name_);
     }
     replacementStep();
+    // The rename itself reaches the disk with the folder's entry.
+    if (syncWrites()) {
+        int dfd = ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
     return written_;
 }
 
