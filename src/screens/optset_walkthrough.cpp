@@ -41,7 +41,7 @@ constexpr unsigned bits(std::initializer_list<int> indices) {
     for (int i : indices) b |= 1u << i;
     return b;
 }
-const std::array<BenefitBlock, 5> kBenefitBlocks = {{
+constexpr std::array<BenefitBlock, 5> kBenefitBlocks = {{
     {bits({0}), 13,
      {"- Software designed", "  specifically for", "  a 128KB Mivo", "", "- Running most  ", "  BASIC programs"},
      6, false},
