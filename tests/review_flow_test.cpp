@@ -41,6 +41,20 @@ std::string padded(std::string row) {
     return row;
 }
 
+// Columns from..from+n-1 of a dump row (the row is UTF-8: box lines take
+// several bytes).
+std::string columns(const std::string& row, int from, int n) {
+    std::string out;
+    int col = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        bool starts = (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+        if (starts) ++col;
+        if (col >= from + n) break;
+        if (col >= from) out += row[i];
+    }
+    return out;
+}
+
 RunResult stage3Run(const TempDir& dir, const std::string& keys) {
     fs::path m = dir / "m";
     setMarker(m, 3);
@@ -84,11 +98,11 @@ TEST(ReviewFlow, SkipPathReturnsToTheMainMenuAndTheLatestOfferChoiceCounts) {
     std::string secondReview = " r" + times(4, "<Space>") + " <PgDn>" + times(4, "<Space>") + times(2, "<Space>");
     r = stage3Run(dir2, kToMainMenu + review("<Space>", 3) + secondReview);
     ASSERT_EQ(r.status, 3) << r.error;
-    EXPECT_EQ(dumpRow(r.dump, 10).substr(22, 15), "  W/MEMORY DISK");
+    EXPECT_EQ(columns(dumpRow(r.dump, 10), 23, 15), "  W/MEMORY DISK");
     EXPECT_EQ(dumpRow(r.dump, 22), padded(""));
     EXPECT_EQ(count(r.trace, "@beep\n"), 1u);
     r = stage3Run(dir2, kToMainMenu + review("<Space>", 3) + secondReview + " <Space>");
-    EXPECT_EQ(dumpRow(r.dump, 9).substr(22, 13), "    32K VIDEO");
+    EXPECT_EQ(columns(dumpRow(r.dump, 9), 23, 13), "    32K VIDEO");
 }
 
 TEST(ReviewFlow, OfferKeysChooseTheVideoSection) {
@@ -158,7 +172,7 @@ TEST(ReviewFlow, WalkthroughKeys) {
         ASSERT_EQ(r.status, 3) << r.error;
         EXPECT_EQ(dumpRow(r.dump, 1), padded("     REMEMBER!"));
         EXPECT_EQ(count(r.trace, "@beep\n"), c.beeps);
-        EXPECT_EQ(dumpRow(r.dump, 8).substr(22, 16), c.row8Label);
+        EXPECT_EQ(columns(dumpRow(r.dump, 8), 23, 16), c.row8Label);
         EXPECT_EQ(dumpRow(r.dump, 22), padded(c.rLine ? "Press the \"R\" key to review or" : ""));
     }
 }
