@@ -137,16 +137,18 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
         int width;
         std::string want;  // an ellipsis shows as '~' here
     };
+    const std::string keys = "F11 menu  F12 restart ";
     const std::vector<Case> cases = {
-        {{"options", false, false, ""}, 44, " A: options Caps off  F11 menu  F12 restart "},
-        {{"blank1", true, true, ""}, 44, " A: bla~ [WP] Caps on F11 menu  F12 restart "},
-        {{"", false, false, ""}, 44, " A: (empty) Caps off  F11 menu  F12 restart "},
-        {{"a-very-long-diskette-name", false, false, ""}, 44, " A: a-very-~ Caps off F11 menu  F12 restart "},
+        {{"options", false, false, ""}, 44, " A: options" + std::string(11, ' ') + keys},
+        {{"blank1", true, true, ""}, 44, " A: blank1 [WP] CAPS  " + keys},
+        {{"", false, false, ""}, 44, " A: (empty)" + std::string(11, ' ') + keys},
+        {{"a-very-long-diskette-name", false, false, ""}, 44, " A: a-very-long-disk~ " + keys},
+        {{"a-very-long-diskette-name", true, true, ""}, 44, " A: a-very~ [WP] CAPS " + keys},
         {{"options", false, true, "Saved screenshots/screenshot-001.png"}, 44,
          " Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
         {{"options", false, true, std::string(60, 'x')}, 44, " " + std::string(41, 'x') + "~ "},
-        {{"options", false, false, ""}, 84, " A: options Caps off" + std::string(42, ' ') + "F11 menu  F12 restart "},
-        {{"na\tme\xc3\xa9", false, false, ""}, 44, " A: na?me?? Caps off  F11 menu  F12 restart "},
+        {{"options", false, false, ""}, 84, " A: options" + std::string(51, ' ') + keys},
+        {{"na\tme\xc3\xa9", false, false, ""}, 44, " A: na?me??" + std::string(11, ' ') + keys},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.want);

@@ -60,7 +60,8 @@ std::u32string statusLine(const StatusInfo& info, int width) {
         line.resize(static_cast<std::size_t>(std::max(width, 0)), U' ');
         return line;
     }
-    std::u32string caps = info.capsLock ? U" Caps on" : U" Caps off";
+    // Caps Lock shows as its keyboard light does: "CAPS" while it is on.
+    std::u32string caps = info.capsLock ? U" CAPS" : U"";
     std::u32string note = info.writeProtected ? U" [WP]" : U"";
     std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
     int room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());

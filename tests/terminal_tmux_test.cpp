@@ -1,0 +1,420 @@
+// The terminal front-end in a real terminal: mivo runs in a tmux pane (a
+// private server per test), keys are typed with send-keys and the screen is
+// read with capture-pane. Skipped, with a message, where tmux is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "front/common/screen_dump.h"
+#include "front/terminal/terminal_layout.h"
+#include "harness.h"
+#include "platform/cp437.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a shell command; returns its exit status and standard output.
+std::pair<int, std::string> runCommand(const std::string& cmd) {
+    std::string out;
+    FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+bool tmuxAvailable() { return runCommand("tmux -V").first == 0; }
+
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len && i + static_cast<std::size_t>(k) < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out += cp;
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+std::string encodeUtf8(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) appendUtf8(out, c);
+    return out;
+}
+
+// One tmux server of our own with one pane running `command` in `dir`.
+class Tmux {
+public:
+    Tmux(const fs::path& dir, int cols, int rows, const std::string& command) : cols_(cols), rows_(rows) {
+        static std::atomic<int> counter{0};
+        socket_ = "mivo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fs::path config = dir / "tmux.conf";
+        test::writeBytes(config,
+                         "set -g default-terminal tmux-256color\n"
+                         // The last picture stays in the pane after mivo ends.
+                         "set -g alternate-screen off\n"
+                         "set -g escape-time 0\n"
+                         "set -g status off\n");
+        tmux_ = "tmux -u -L " + socket_ + " -f " + shellQuote(config.string());
+        started_ = runCommand(tmux_ + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+                              " -c " + shellQuote(dir.string()) + " " + shellQuote(command))
+                       .first == 0;
+    }
+    ~Tmux() { runCommand(tmux_ + " kill-server"); }
+    bool started() const { return started_; }
+
+    // The pane's rows as characters, each padded to the pane's width.
+    std::vector<std::u32string> capture() const {
+        std::string text = runCommand(tmux_ + " capture-pane -p -N").second;
+        std::vector<std::u32string> rows;
+        std::size_t start = 0;
+        while (start <= text.size() && static_cast<int>(rows.size()) < rows_) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::u32string row = decodeUtf8(text.substr(start, end - start));
+            row.resize(static_cast<std::size_t>(cols_), U' ');
+            rows.push_back(row);
+            start = end + 1;
+        }
+        while (static_cast<int>(rows.size()) < rows_) rows.emplace_back(static_cast<std::size_t>(cols_), U' ');
+        return rows;
+    }
+    std::string captureText() const {
+        std::string out;
+        for (const auto& r : capture()) out += encodeUtf8(r) + "\n";
+        return out;
+    }
+    bool shows(const std::string& text) const { return captureText().find(text) != std::string::npos; }
+
+    void sendKeys(const std::string& keys) const { runCommand(tmux_ + " send-keys " + keys); }
+    void resize(int cols, int rows) {
+        cols_ = cols;
+        rows_ = rows;
+        runCommand(tmux_ + " resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+    }
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+private:
+    std::string socket_;
+    std::string tmux_;
+    int cols_, rows_;
+    bool started_ = false;
+};
+
+// The Mivo screen's glyphs as a dump shows them, one string per row.
+std::vector<std::u32string> dumpGlyphs(const std::string& dump) {
+    Screen s;
+    std::vector<std::u32string> rows;
+    if (!parseScreenDump(dump, s)) return rows;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+        std::u32string row;
+        for (int c = 1; c <= s.columns(); ++c) row += cp437ToUnicode(s.at(r, c).ch);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The glyphs in the pane where the Mivo screen is drawn.
+std::vector<std::u32string> paneGlyphs(const Tmux& t, int mivoColumns) {
+    TerminalLayout l = layoutFor(t.rows(), t.cols(), mivoColumns);
+    auto pane = t.capture();
+    std::vector<std::u32string> rows;
+    for (int r = 0; r < Screen::kRows; ++r)
+        rows.push_back(pane[static_cast<std::size_t>(l.screenTop() + r)].substr(
+            static_cast<std::size_t>(l.screenLeft()), static_cast<std::size_t>(mivoColumns)));
+    return rows;
+}
+
+std::string joinRows(const std::vector<std::u32string>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += "|" + encodeUtf8(r) + "|\n";
+    return out;
+}
+
+// Waits until the pane shows the dump's glyphs; on failure reports both.
+::testing::AssertionResult paneShows(const Tmux& t, const std::string& dump, double seconds = 10) {
+    auto want = dumpGlyphs(dump);
+    if (want.empty()) return ::testing::AssertionFailure() << "malformed dump:\n" << dump;
+    int columns = static_cast<int>(want[0].size());
+    if (waitUntil([&] { return paneGlyphs(t, columns) == want; }, seconds)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the terminal shows\n"
+                                         << joinRows(paneGlyphs(t, columns)) << "where the headless run shows\n"
+                                         << joinRows(want) << "whole pane:\n"
+                                         << t.captureText();
+}
+
+struct TerminalRun : ::testing::Test {
+    TempDir dir;
+    fs::path machine = dir / "machine";
+
+    void SetUp() override {
+        if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests are skipped";
+    }
+
+    // A pane command: records `stty -a` before and after mivo, mivo's pid
+    // and its exit status, then keeps the pane (and its last picture) open.
+    std::string paneCommand(const std::string& mivoArgs, const std::string& env = "") const {
+        std::string mivo = "exec env " + env + " " + shellQuote(MIVO_BINARY) + " " + mivoArgs;
+        return "stty -a > stty.before; sh -c " + shellQuote("echo $$ > pid; " + mivo) +
+               "; code=$?; stty -a > stty.after; echo $code > status; sleep 600";
+    }
+    std::string vomem() const { return "vomem --machine " + shellQuote(machine.string()); }
+
+    bool ended(double seconds = 20) const {
+        return waitUntil([&] { return !test::readBytes(dir / "status").empty(); }, seconds);
+    }
+    int exitStatus() const { return std::atoi(test::readBytes(dir / "status").c_str()); }
+    int pid() const { return std::atoi(test::readBytes(dir / "pid").c_str()); }
+    // The modes as `stty -a` shows them, less the size (a test may resize).
+    static std::string modes(std::string stty) {
+        auto a = stty.find("rows ");
+        auto b = stty.find("line =");
+        if (a != std::string::npos && b != std::string::npos && a < b) stty.erase(a, b - a);
+        return stty;
+    }
+    void expectTerminalAsFound() const {
+        std::string before = test::readBytes(dir / "stty.before");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(modes(test::readBytes(dir / "stty.after")), modes(before));
+    }
+
+    // The headless screen of a run with `keys` on a copy of a machine at `marker`.
+    std::string headlessDump(int marker, const std::string& keys, int* status = nullptr) {
+        fs::path m = dir / ("headless-" + std::to_string(headlessRuns_++));
+        if (marker) test::setMarker(m, marker);
+        test::RunResult r = test::runHeadless(m, keys);
+        if (status) *status = r.status;
+        return r.dump;
+    }
+    // True when a run at `marker` waits for a key (its screens are built).
+    bool waitsForKey(int marker) {
+        int status = 0;
+        headlessDump(marker, "", &status);
+        return status == 3;
+    }
+
+private:
+    int headlessRuns_ = 0;
+};
+
+TEST_F(TerminalRun, FirstRunShowsTheTitleAsTheHeadlessRunAndLeavesTheTerminalAsFound) {
+    std::string want = headlessDump(0, "");
+    Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(ended()) << t.captureText();
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(paneShows(t, want, 2));
+    EXPECT_EQ(test::readMarker(machine), 1);
+    expectTerminalAsFound();
+}
+
+TEST_F(TerminalRun, FirstScreensTypedWithSendKeysMatchTheHeadlessDumps) {
+    if (!waitsForKey(1)) GTEST_SKIP() << "the stage-1 screens do not wait for keys yet";
+    // Each step: the key-script token and the same key for tmux.
+    struct Key {
+        const char* script;
+        const char* tmux;
+    };
+    const std::vector<std::pair<int, std::vector<Key>>> runs = {
+        {1, {{"<PgDn>", "NPage"}, {"<Space>", "Space"}, {"x", "x"}, {"<Esc>", "Escape"}}},
+        {2, {{"a", "a"}, {"<Enter>", "Enter"}, {"<Ctrl-Break>", "C-c"}, {"<Tab>", "Tab"}}},
+    };
+    for (const auto& [marker, keys] : runs) {
+        SCOPED_TRACE("marker " + std::to_string(marker));
+        fs::remove(dir / "status");
+        fs::remove_all(machine);
+        test::setMarker(machine, marker);
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
+        ASSERT_TRUE(t.started());
+        std::string script;
+        ASSERT_TRUE(paneShows(t, headlessDump(marker, script)));
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.script);
+            int status = 0;
+            script += std::string(script.empty() ? "" : " ") + k.script;
+            std::string want = headlessDump(marker, script, &status);
+            t.sendKeys(k.tmux);
+            if (status != 3) {  // the run ends with this key
+                ASSERT_TRUE(ended());
+                EXPECT_EQ(exitStatus(), 0);
+            }
+            ASSERT_TRUE(paneShows(t, want));
+            if (status != 3) break;
+        }
+        expectTerminalAsFound();
+    }
+}
+
+TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
+    // Where a run waits for a key, it is stopped there; else during the title.
+    int marker = waitsForKey(3) ? 3 : 0;
+    bool canCrash = marker == 3;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;  // the sanitizer reports a crash and exits with 1
+#else
+    constexpr bool kSanitized = false;
+#endif
+    struct Case {
+        const char* name;
+        const char* env;  // the crash hook
+        const char* kill; // a signal sent once the screen is up
+        int status;       // as the shell reports it
+    };
+    const std::vector<Case> cases = {
+        {"SIGTERM", "", "TERM", 128 + SIGTERM},
+        {"SIGHUP", "", "HUP", 128 + SIGHUP},
+        {"SIGINT", "", "INT", 128 + SIGINT},
+        {"crash: segmentation fault", "MIVO_TEST_CRASH_AT_WAIT=segv", nullptr, 128 + SIGSEGV},
+        {"crash: abort", "MIVO_TEST_CRASH_AT_WAIT=abort", nullptr, 128 + SIGABRT},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!k.kill && !canCrash) continue;
+        for (const char* f : {"status", "pid", "stty.before", "stty.after"}) fs::remove(dir / f);
+        fs::remove_all(machine);
+        if (marker) test::setMarker(machine, marker);
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem(), k.env));
+        ASSERT_TRUE(t.started());
+        if (k.kill) {
+            ASSERT_TRUE(waitUntil([&] { return t.shows("F12 restart") && pid() > 0; }, 10)) << t.captureText();
+            if (marker == 3) {
+                ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
+            }
+            runCommand("kill -" + std::string(k.kill) + " " + std::to_string(pid()));
+        }
+        ASSERT_TRUE(ended()) << t.captureText();
+        if (!k.kill && kSanitized) {
+            EXPECT_NE(exitStatus(), 0);
+        } else {
+            EXPECT_EQ(exitStatus(), k.status);
+        }
+        expectTerminalAsFound();
+    }
+    if (!canCrash) GTEST_SKIP() << "no run waits for a key yet: the crash cases were left out";
+}
+
+TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
+    int marker = waitsForKey(3) ? 3 : 0;
+    if (marker) test::setMarker(machine, marker);
+    std::string want = headlessDump(marker, "");
+    Tmux t(dir.path(), 30, 20, paneCommand(vomem()));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Too small: needs 44x28"); }, 10)) << t.captureText();
+    // The machine waits for the terminal: nothing goes on meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::readBytes(dir / "status").empty());
+    EXPECT_EQ(test::readMarker(machine), marker);
+    t.resize(80, 30);
+    if (!marker) {
+        ASSERT_TRUE(ended());
+    }
+    EXPECT_TRUE(paneShows(t, want)) << "after the resize";
+    EXPECT_TRUE(t.shows("F11 menu  F12 restart"));
+    // Back to too small and large again, at a key wait.
+    if (marker) {
+        t.resize(40, 24);
+        ASSERT_TRUE(waitUntil([&] { return t.shows("Too small"); }, 5)) << t.captureText();
+        t.resize(100, 40);
+        EXPECT_TRUE(paneShows(t, want));
+        t.sendKeys("F12");
+        ASSERT_TRUE(ended());
+    }
+    expectTerminalAsFound();
+}
+
+TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
+    if (!waitsForKey(3)) GTEST_SKIP() << "no run waits for a key yet";
+    test::setMarker(machine, 3);
+    test::writeBytes(machine / "drive-a", "options\n");
+    Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
+    EXPECT_TRUE(t.shows(" A: options CAPS "));  // the completion screen forces Caps Lock
+
+    // Entries: Diskette for drive A:..., Eject, Write-protect tab, New blank diskette, ...
+    t.sendKeys("F11");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Machine") && t.shows("New blank diskette"); }, 5))
+        << t.captureText();
+    t.sendKeys("Down Down Down Enter");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette blank2 on the shelf"); }, 5)) << t.captureText();
+    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / "blank2"));
+
+    t.sendKeys("F11");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette for drive A:..."); }, 5));
+    t.sendKeys("Enter");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
+    t.sendKeys("Home Enter");  // the list is in name order: blank1 first
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette blank1 in drive A:"); }, 5)) << t.captureText();
+    EXPECT_EQ(test::readBytes(machine / "drive-a"), "blank1\n");
+
+    t.sendKeys("F11 Down Down Enter");  // the write-protect tab
+    ASSERT_TRUE(waitUntil([&] { return t.shows("write-protected"); }, 5)) << t.captureText();
+    EXPECT_TRUE(waitUntil([&] { return t.shows("A: blank1 [WP]"); }, 6)) << t.captureText();
+
+    // The menu closes with Esc and the screen is whole again.
+    t.sendKeys("F11");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Power off"); }, 5));
+    t.sendKeys("Escape");
+    EXPECT_TRUE(paneShows(t, headlessDump(3, "")));
+
+    t.sendKeys("F12");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(test::readMarker(machine), 3);  // a restart writes nothing
+    expectTerminalAsFound();
+}
+
+TEST_F(TerminalRun, CtrlAltDelRestartsAndPowerOffEnds) {
+    if (!waitsForKey(3)) GTEST_SKIP() << "no run waits for a key yet";
+    for (const char* how : {"C-M-DC", "menu"}) {
+        SCOPED_TRACE(how);
+        fs::remove(dir / "status");
+        test::setMarker(machine, 3);
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
+        if (std::string(how) == "menu") {
+            t.sendKeys("F11");
+            ASSERT_TRUE(waitUntil([&] { return t.shows("Power off"); }, 5));
+            t.sendKeys("End Enter");
+        } else {
+            t.sendKeys(how);
+        }
+        ASSERT_TRUE(ended()) << t.captureText();
+        EXPECT_EQ(exitStatus(), 0);
+        expectTerminalAsFound();
+    }
+}
+
+}  // namespace
+}  // namespace mivo
