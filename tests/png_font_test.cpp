@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "front/png/code_page_glyphs.h"
 #include "front/png/psf_font.h"
 #include "harness.h"
 #include "platform/cp437.h"
@@ -124,9 +125,9 @@ TEST(PsfFont, LoadsGzipAndPlainFilesAndNamesAMissingOne) {
 }
 
 // The screen font covers code page 437 with glyphs of its own but for seven
-// signs no screen uses (the picture draws two pointers by their other names,
-// the rest as the font's replacement glyph); its block characters are what
-// the screens rely on.
+// signs, and folds the double box lines into single ones and the triangles
+// into arrows: exactly those characters are drawn by the picture itself. Its
+// block characters are what the screens rely on.
 TEST(PsfFont, ScreenFontCoversCodePage437) {
     std::string error;
     const PsfFont* f = screenFont(error);
@@ -137,8 +138,17 @@ TEST(PsfFont, ScreenFontCoversCodePage437) {
     for (int c = 1; c < 256; ++c)
         if (!f->glyphFor(cp437ToUnicode(static_cast<std::uint8_t>(c)))) missing.push_back(c);
     EXPECT_EQ(missing, (std::vector<int>{16, 17, 158, 169, 236, 239, 240}));  // ► ◄ ₧ ⌐ ∞ ∩ ≡
-    EXPECT_TRUE(f->glyphFor(U'\u25B6') && f->glyphFor(U'\u25C0'));  // ▶ ◀
-    EXPECT_EQ(f->glyphOrFallback(U'\u221E'), f->glyphFor(U'\uFFFD'));
+    EXPECT_EQ(f->glyphFor(U'\u2550'), f->glyphFor(U'\u2500')) << "═ folded into ─";
+
+    CodePageGlyphs glyphs(*f);
+    std::vector<int> drawn;
+    for (int c = 0; c < 256; ++c)
+        if (glyphs.drawnHere(static_cast<std::uint8_t>(c))) drawn.push_back(c);
+    std::vector<int> want = {16, 17, 30, 31, 158, 169};
+    for (int c = 181; c <= 190; ++c) want.push_back(c);
+    for (int c = 198; c <= 216; ++c) want.push_back(c);
+    want.insert(want.end(), {236, 239, 240});
+    EXPECT_EQ(drawn, want);
     auto rowsSet = [&](char32_t cp) {
         std::string rows;
         std::size_t g = *f->glyphFor(cp);
@@ -154,6 +164,46 @@ TEST(PsfFont, ScreenFontCoversCodePage437) {
     EXPECT_EQ(rowsSet(U'\u2588'), "########");  // full block, code 219
     EXPECT_EQ(rowsSet(U' '), "........");
     EXPECT_NE(*f->glyphFor(U'A'), *f->glyphFor(U'B'));
+}
+
+// The double box characters drawn here: each arm reaches its edge of the
+// cell with as many lines as its weight (one or two), and an absent arm
+// reaches no edge. Arms are read from the character's Unicode name.
+TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
+    struct Case {
+        std::uint8_t code;
+        int up, down, left, right;
+    };
+    const std::vector<Case> cases = {
+        {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0},
+        {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0}, {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0},
+        {198, 1, 1, 0, 2}, {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2},
+        {203, 0, 2, 2, 2}, {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2},
+        {208, 2, 0, 1, 1}, {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2},
+        {213, 0, 1, 0, 2}, {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2},
+    };
+    // Runs of set pixels along an edge: a single vertical line is one run of
+    // two pixels, a double one two runs.
+    auto runs = [](const GlyphMask& g, bool horizontalEdge, int at) {
+        int n = 0;
+        bool in = false;
+        for (int i = 0; i < 8; ++i) {
+            bool set = horizontalEdge ? g.at(i, at) : g.at(at, i);
+            if (set && !in) ++n;
+            in = set;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        GlyphMask g = drawnGlyph(c.code);
+        ASSERT_EQ(g.width, 8);
+        EXPECT_EQ(runs(g, true, 0), c.up) << "code " << +c.code << " up";
+        EXPECT_EQ(runs(g, true, 7), c.down) << "code " << +c.code << " down";
+        EXPECT_EQ(runs(g, false, 0), c.left) << "code " << +c.code << " left";
+        EXPECT_EQ(runs(g, false, 7), c.right) << "code " << +c.code << " right";
+    }
+    EXPECT_TRUE(drawnGlyph('A').bits.empty());
+    EXPECT_TRUE(drawnGlyph(196).bits.empty()) << "single lines come from the font";
 }
 
 // Without the font, a picture is refused with a message that names the font,

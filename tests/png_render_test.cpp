@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "front/common/screen_dump.h"
+#include "front/png/code_page_glyphs.h"
 #include "front/png/png_encoder.h"
 #include "harness.h"
 #include "platform/cp437.h"
@@ -29,12 +30,18 @@ struct GlyphCell {
     char32_t cp;
     int fg, bg;
 };
+// A cell shows this 8x8 pattern ('#' foreground), scaled to the cell.
+struct Pattern {
+    int row, col;
+    std::array<const char*, 8> rows;
+    int fg, bg;
+};
 // One pixel of the picture has this colour.
 struct Pixel {
     int x, y;
     int colour;
 };
-using Check = std::variant<GlyphCell, Pixel>;
+using Check = std::variant<GlyphCell, Pattern, Pixel>;
 
 struct RenderCase {
     const char* name;
@@ -64,6 +71,18 @@ void checkGlyphCell(const DecodedPng& png, DisplayMode mode, const GlyphCell& c,
             if (!(png.at(left + x, top + y) == want)) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0) << name << ": cell " << c.row << "," << c.col;
+}
+
+void checkPattern(const DecodedPng& png, DisplayMode mode, const Pattern& p, const char* name) {
+    const int w = mode == DisplayMode::Text80 ? 8 : 16;
+    const int left = 40 + (p.col - 1) * w, top = 20 + (p.row - 1) * 16;
+    int mismatches = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool set = p.rows[static_cast<std::size_t>(y / 2)][x * 8 / w] == '#';
+            if (!(png.at(left + x, top + y) == pal()[static_cast<std::size_t>(set ? p.fg : p.bg)])) ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0) << name << ": cell " << p.row << "," << p.col;
 }
 
 TEST(PngRender, PixelsOfSmallScreens) {
@@ -116,13 +135,32 @@ TEST(PngRender, PixelsOfSmallScreens) {
              s.put(1, 2, {'W', 16 + 14, 1});
          },
          {Pixel{40, 20, 9}, Pixel{55, 35, 9}, GlyphCell{1, 2, U'W', 14, 1}}},
-        {"signs the font names otherwise, or lacks",
+        {"double box lines the font folds into single ones",
          [](Screen& s) {
-             s.put(1, 1, {16, 15, 0});
-             s.put(1, 2, {17, 15, 0});
-             s.put(1, 3, {236, 15, 0});
+             s.put(1, 1, {201, 11, 1});  // ╔
+             s.put(1, 2, {205, 11, 1});  // ═
+             s.put(2, 1, {186, 11, 1});  // ║
+             s.put(2, 2, {206, 11, 1});  // ╬
+             s.put(3, 1, {216, 11, 1});  // ╪
+             s.put(3, 2, {196, 11, 1});  // ─ stays the font's
          },
-         {GlyphCell{1, 1, U'\u25B6', 15, 0}, GlyphCell{1, 2, U'\u25C0', 15, 0}, GlyphCell{1, 3, U'\uFFFD', 15, 0}}},
+         {Pattern{1, 1, {"........", "........", "........", "..######", "..#.....", "..#..###", "..#..#..", "..#..#.."}, 11, 1},
+          Pattern{1, 2, {"........", "........", "........", "########", "........", "########", "........", "........"}, 11, 1},
+          Pattern{2, 1, {"..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#.."}, 11, 1},
+          Pattern{2, 2, {"..#..#..", "..#..#..", "..#..#..", "###..###", "........", "###..###", "..#..#..", "..#..#.."}, 11, 1},
+          Pattern{3, 1, {"...##...", "...##...", "...##...", "########", "...##...", "########", "...##...", "...##..."}, 11, 1},
+          GlyphCell{3, 2, U'\u2500', 11, 1}}},
+        {"triangles and signs the font lacks or folds into arrows",
+         [](Screen& s) {
+             s.put(1, 1, {16, 15, 0});   // ►
+             s.put(1, 2, {30, 15, 0});   // ▲
+             s.put(1, 3, {24, 15, 0});   // ↑ stays the font's
+             s.put(1, 4, {240, 15, 0});  // ≡
+         },
+         {Pattern{1, 1, {"#.......", "###.....", "#####...", "#######.", "#####...", "###.....", "#.......", "........"}, 15, 0},
+          Pattern{1, 2, {"........", "...#....", "..###...", ".#####..", "#######.", "........", "........", "........"}, 15, 0},
+          GlyphCell{1, 3, U'\u2191', 15, 0},
+          Pattern{1, 4, {"........", "#######.", "........", "#######.", "........", "#######.", "........", "........"}, 15, 0}}},
         {"code 0 is a blank",
          [](Screen& s) { s.put(5, 5, {0, 15, 3}); },
          {GlyphCell{5, 5, U' ', 15, 3}, Pixel{104, 84, 3}, Pixel{119, 99, 3}}},
@@ -155,6 +193,8 @@ TEST(PngRender, PixelsOfSmallScreens) {
         for (const Check& check : c.checks) {
             if (auto* g = std::get_if<GlyphCell>(&check)) {
                 checkGlyphCell(png, screen.mode(), *g, c.name);
+            } else if (auto* pattern = std::get_if<Pattern>(&check)) {
+                checkPattern(png, screen.mode(), *pattern, c.name);
             } else {
                 const Pixel& p = std::get<Pixel>(check);
                 EXPECT_EQ(png.at(p.x, p.y), pal()[static_cast<std::size_t>(p.colour)])
@@ -165,7 +205,8 @@ TEST(PngRender, PixelsOfSmallScreens) {
 }
 
 // A whole parsed dump (the title screen: logo blocks, a double-line box):
-// every cell is its character's glyph in its colours, the border around it.
+// every cell is its character's glyph in its colours (from the font, or the
+// double lines drawn here), the border around it.
 TEST(PngRender, ParsedDumpDrawsEveryCellFromTheFont) {
     Screen screen;
     ASSERT_TRUE(parseScreenDump(golden("title.dump"), screen));
@@ -175,9 +216,19 @@ TEST(PngRender, ParsedDumpDrawsEveryCellFromTheFont) {
     ASSERT_TRUE(writeScreenPng(screen, dir / "title.png", error)) << error;
     DecodedPng png;
     ASSERT_TRUE(decodePng(readBytes(dir / "title.png"), png));
+    const CodePageGlyphs glyphs(font());
     for (int row = 1; row <= Screen::kRows; ++row)
         for (int col = 1; col <= screen.columns(); ++col) {
             const Cell& cell = screen.at(row, col);
+            if (glyphs.drawnHere(cell.ch)) {
+                std::array<std::string, 8> rows;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) rows[static_cast<std::size_t>(y)] += glyphs[cell.ch].at(x, y) ? '#' : '.';
+                Pattern p{row, col, {}, cell.fg & 15, cell.bg};
+                for (std::size_t y = 0; y < 8; ++y) p.rows[y] = rows[y].c_str();
+                checkPattern(png, screen.mode(), p, "title");
+                continue;
+            }
             char32_t cp = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
             checkGlyphCell(png, screen.mode(), GlyphCell{row, col, cp, cell.fg & 15, cell.bg}, "title");
         }

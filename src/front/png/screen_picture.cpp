@@ -1,6 +1,6 @@
 #include "front/png/screen_picture.h"
 
-#include "platform/cp437.h"
+#include "front/png/code_page_glyphs.h"
 
 namespace mivo {
 
@@ -14,22 +14,6 @@ const std::array<Rgb, 16>& textPalette() {
     return palette;
 }
 
-namespace {
-
-// The glyph for a code page 437 byte. The console font knows the two pointers
-// only by their other names; the five signs it lacks entirely (⌐ ∞ ∩ ≡ ₧) get
-// its replacement glyph.
-std::size_t glyphForCode(const PsfFont& font, std::uint8_t code) {
-    char32_t cp = cp437ToUnicode(code);
-    if (!font.glyphFor(cp)) {
-        if (cp == U'\u25BA') cp = U'\u25B6';  // ► as ▶
-        if (cp == U'\u25C4') cp = U'\u25C0';  // ◄ as ◀
-    }
-    return font.glyphOrFallback(cp);
-}
-
-}  // namespace
-
 int pictureCellWidth(DisplayMode mode) { return mode == DisplayMode::Text80 ? 8 : 16; }
 
 ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
@@ -38,26 +22,23 @@ ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
     const int cellW = pictureCellWidth(screen.mode());
     const int cellH = kPictureCellHeight;
 
-    // Glyphs in code page 437 order, looked up once through the Unicode table.
-    std::array<std::size_t, 256> glyphs{};
-    for (int c = 0; c < 256; ++c)
-        glyphs[static_cast<std::size_t>(c)] = glyphForCode(font, static_cast<std::uint8_t>(c));
+    const CodePageGlyphs glyphs(font);
 
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int col = 1; col <= screen.columns(); ++col) {
             const Cell& cell = screen.at(row, col);
             const std::uint8_t fg = cell.fg & 0x0F;
             const std::uint8_t bg = cell.bg & 0x07;
-            const std::size_t glyph = glyphs[cell.ch];
+            const GlyphMask& glyph = glyphs[cell.ch];
             const bool cursor = screen.cursorShown() && row == screen.cursorRow() && col == screen.cursorCol();
             const int left = kPictureBorderX + (col - 1) * cellW;
             const int top = kPictureBorderY + (row - 1) * cellH;
             for (int y = 0; y < cellH; ++y) {
-                const int fy = y * font.height() / cellH;
+                const int fy = y * glyph.height / cellH;
                 const bool underline = cursor && y >= cellH * 3 / 4;
                 std::uint8_t* out = &p.pixels[static_cast<std::size_t>((top + y) * p.width + left)];
                 for (int x = 0; x < cellW; ++x)
-                    out[x] = underline || font.pixel(glyph, x * font.width() / cellW, fy) ? fg : bg;
+                    out[x] = underline || glyph.at(x * glyph.width / cellW, fy) ? fg : bg;
             }
         }
     }
