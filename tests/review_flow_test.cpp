@@ -2,6 +2,7 @@
 // user goes through them: where each key leads, what is written, and what a
 // wrong key does (a beep, nothing redrawn, nothing discarded).
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "front/common/command_line.h"
 #include "front/common/session.h"
@@ -289,6 +290,66 @@ TEST(ReviewFlow, WrongKeysBeepOnceEachAndRedrawNothing) {
         EXPECT_EQ(after.generation, before.generation);
         EXPECT_EQ(after.tones - before.tones, 1);
     }
+}
+
+// Runs `body` on a thread with a small stack, so that a flow that grew the
+// stack with every screen would overflow it.
+void onSmallStack(void (*body)(void*), void* arg) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+    struct Call {
+        void (*body)(void*);
+        void* arg;
+    } call{body, arg};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* c) -> void* {
+                      auto* k = static_cast<Call*>(c);
+                      k->body(k->arg);
+                      return nullptr;
+                  },
+                  &call),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST(ReviewFlow, ReviewingOverAndOverIsALoopNotARecursion) {
+    // A thousand reviews from the main menu and back, then Esc: the stack
+    // stays as deep as one review needs.
+    struct Job {
+        fs::path machine;
+        std::string keys;
+        RunOutcome outcome = RunOutcome::KeysExhausted;
+        std::size_t tones = 0;
+    };
+    TempDir dir;
+    Job job{dir / "m", kToMainMenu, RunOutcome::KeysExhausted, 0};
+    for (int i = 0; i < 1000; ++i) job.keys += i % 2 ? review("<PgDn>", 7) : review("<Space>", 3);
+    job.keys += " <Esc>";
+    setMarker(job.machine, 3);
+    onSmallStack(
+        [](void* j) {
+            auto* jb = static_cast<Job*>(j);
+            std::vector<Burst> bursts;
+            std::string error;
+            if (!parseKeyScript(jb->keys, bursts, error)) return;
+            RecordingHost host(std::move(bursts), nullptr);
+            Options o;
+            o.mode = Options::Mode::Vomem;
+            o.machine = jb->machine.string();
+            Machine machine(host, MachineFolder(o.machine));
+            if (!setUpMachine(machine, o, error)) return;
+            jb->outcome = runProgram(machine, o);
+            jb->tones = static_cast<std::size_t>(host.tones);
+        },
+        &job);
+    EXPECT_EQ(job.outcome, RunOutcome::End);
+    EXPECT_EQ(job.tones, 1000u);  // one for the last option of each review
+    EXPECT_EQ(readBytes(dir / "m" / "C" / "START.BAT"),
+              "ECHO OFF\r\nBREAK OFF\r\nVOMEM\r\n:\r\n:\r\n:\r\nCLS\r\nA:\r\n\x1a");
 }
 
 }  // namespace
