@@ -106,6 +106,19 @@ TEST(ReviewFlow, SkipPathReturnsToTheMainMenuAndTheLatestOfferChoiceCounts) {
     EXPECT_EQ(columns(dumpRow(r.dump, 9), 23, 13), "    32K VIDEO");
 }
 
+TEST(ReviewFlow, SkipPathOfTheIntroductionComesBackToTheMainMenuAfterAReview) {
+    // Stage 1: Fn-PgDn on the introduction, a key on the help line, then the
+    // main menu; after a review the main menu comes back.
+    TempDir dir;
+    fs::path m = dir / "m";
+    setMarker(m, 1);
+    RunResult r = runHeadless(m, "<PgDn> <Space>" + review("<PgDn>", 7));
+    ASSERT_EQ(r.status, 3) << r.error;
+    EXPECT_EQ(dumpRow(r.dump, 23), padded("Press the ESC key to EXIT"));
+    EXPECT_EQ(r.trace.find("CONGRATULATIONS"), std::string::npos);
+    EXPECT_EQ(readMarker(m), 1);
+}
+
 TEST(ReviewFlow, OfferKeysChooseTheVideoSection) {
     // Caps Lock is on after the completion screen: q gives "Q" (code 81, as
     // PgDn), and the script's Q (Shift) gives "q".
