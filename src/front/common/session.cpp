@@ -142,15 +142,14 @@ bool picturePerWait(HeadlessHost& host, const fs::path& dir, std::string& err) {
 int runHeadlessSession(const Options& o, std::string& err) {
     std::string script;
     if (!readScript(o, script, err)) return 2;
-    std::vector<Burst> bursts;
-    if (!parseKeyScript(script, bursts, err)) return 1;
+    if (!validateKeyScript(script, err)) return 1;
     TraceFile trace;
     if (o.trace && !trace.open(*o.trace, err)) return 2;
 
     // Pictures need the screen font: a missing font is reported before the run.
     if ((o.png || o.pngDir) && !screenFont(err)) return 2;
 
-    HeadlessHost host(std::move(bursts), trace.stream());
+    HeadlessHost host(HeadlessHost::Script{std::move(script)}, trace.stream());
     if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
     if (!setUpMachine(machine, o, err)) return 2;

@@ -18,11 +18,28 @@ void HeadlessHost::waitForKeys(Machine& m, WaitIdiom idiom) {
         ++waits_;
         trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
         if (waitObserver_) waitObserver_(m);
-        if (bursts_.empty()) throw MachineEvent{MachineEvent::Kind::KeysExhausted};
-        Burst b = std::move(bursts_.front());
-        bursts_.pop_front();
+        Burst b;
+        if (!nextBurst(b)) throw MachineEvent{MachineEvent::Kind::KeysExhausted};
         release(m, std::move(b));
     }
+}
+
+bool HeadlessHost::nextBurst(Burst& burst) {
+    if (!bursts_.empty()) {
+        burst = std::move(bursts_.front());
+        bursts_.pop_front();
+        return true;
+    }
+    std::string error;
+    return parseNextBurst(script_, scriptPos_, burst, error) && !burst.empty();
+}
+
+bool HeadlessHost::keysLeft() const {
+    if (!bursts_.empty()) return true;
+    std::size_t pos = scriptPos_;
+    Burst b;
+    std::string error;
+    return parseNextBurst(script_, pos, b, error) && !b.empty();
 }
 
 void HeadlessHost::release(Machine& m, Burst burst) {

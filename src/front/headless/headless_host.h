@@ -14,6 +14,13 @@ public:
     // `trace` may be null: no trace is written.
     HeadlessHost(std::vector<Burst> bursts, std::ostream* trace)
         : bursts_(bursts.begin(), bursts.end()), trace_(trace) {}
+    // A whole script, already validated: its bursts are parsed one at a time as
+    // they are released, so a long script costs its text and no more.
+    struct Script {
+        explicit Script(std::string t) : text(std::move(t)) {}
+        std::string text;
+    };
+    HeadlessHost(Script script, std::ostream* trace) : script_(std::move(script.text)), trace_(trace) {}
 
     void waitForKeys(Machine& m, WaitIdiom idiom) override;
     double now() override { return now_; }
@@ -27,7 +34,7 @@ public:
     // Called at every wait that releases a burst (each @wait), after its trace.
     void setWaitObserver(std::function<void(const Machine&)> observer) { waitObserver_ = std::move(observer); }
 
-    bool keysLeft() const { return !bursts_.empty(); }
+    bool keysLeft() const;
     // Keys that wait since the last wait count as a wait for the session's
     // step limit (a boot that reads keys is not looping).
     unsigned long waits() const { return waits_; }
@@ -37,7 +44,10 @@ public:
 
 private:
     void release(Machine& m, Burst burst);
+    bool nextBurst(Burst& burst);
     std::deque<Burst> bursts_;
+    std::string script_;
+    std::size_t scriptPos_ = 0;
     std::ostream* trace_;
     double now_ = 0;
     unsigned long waits_ = 0;

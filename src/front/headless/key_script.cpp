@@ -6,20 +6,17 @@
 
 namespace mivo {
 
-bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error) {
-    bursts.clear();
-    Burst current;
+bool parseNextBurst(std::string_view script, std::size_t& i, Burst& current, std::string& error) {
+    current.clear();
     auto fail = [&](std::size_t at, const std::string& what) {
         error = "key script, at character " + std::to_string(at + 1) + ": " + what;
         return false;
     };
-    std::size_t i = 0;
+    while (i < script.size() && std::isspace(static_cast<unsigned char>(script[i]))) ++i;
     while (i < script.size()) {
         auto c = static_cast<unsigned char>(script[i]);
         if (std::isspace(c)) {
-            if (!current.empty()) bursts.push_back(std::move(current));
-            current.clear();
-            ++i;
+            break;
         } else if (c == '<') {
             auto close = script.find('>', i + 1);
             if (close == std::string_view::npos) return fail(i, "'<' without '>'");
@@ -53,8 +50,26 @@ bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::st
             return fail(i, "not a key: byte " + std::to_string(c));
         }
     }
-    if (!current.empty()) bursts.push_back(std::move(current));
     return true;
+}
+
+bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error) {
+    bursts.clear();
+    std::size_t pos = 0;
+    Burst b;
+    while (parseNextBurst(script, pos, b, error)) {
+        if (b.empty()) return true;
+        bursts.push_back(std::move(b));
+    }
+    return false;
+}
+
+bool validateKeyScript(std::string_view script, std::string& error) {
+    std::size_t pos = 0;
+    Burst b;
+    while (parseNextBurst(script, pos, b, error))
+        if (b.empty()) return true;
+    return false;
 }
 
 }  // namespace mivo

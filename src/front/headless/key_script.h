@@ -17,4 +17,11 @@ using Burst = std::vector<ScriptKey>;
 // Parses a script; returns false with a message naming the place on error.
 bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error);
 
+// Parses the next burst from `pos` on (leading whitespace skipped). An empty
+// burst means the script has ended. Returns false on a malformed burst.
+bool parseNextBurst(std::string_view script, std::size_t& pos, Burst& burst, std::string& error);
+
+// Checks a whole script without keeping its bursts.
+bool validateKeyScript(std::string_view script, std::string& error);
+
 }  // namespace mivo
