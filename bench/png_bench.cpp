@@ -20,8 +20,9 @@ Screen busyScreen(DisplayMode mode) {
     int n = 0;
     for (int row = 1; row <= Screen::kRows; ++row)
         for (int col = 1; col <= s.columns(); ++col, ++n)
-            s.put(row, col, {static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n % 16),
-                             static_cast<std::uint8_t>(n / 16 % 8)});
+            s.put(row, col,
+                  {static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n % 16),
+                   static_cast<std::uint8_t>(n / 16 % 8)});
     return s;
 }
 

@@ -22,7 +22,8 @@ namespace {
     if (!font) return ::testing::AssertionFailure() << error;
     ScreenPicture want = drawScreen(screen, *font);
     DecodedPng png;
-    if (!decodePng(readBytes(file), png)) return ::testing::AssertionFailure() << file << " is not a PNG";
+    if (!decodePng(readBytes(file), png))
+        return ::testing::AssertionFailure() << file << " is not a PNG";
     if (png.width != want.width || png.height != want.height)
         return ::testing::AssertionFailure() << file << " is " << png.width << "x" << png.height;
     for (int y = 0; y < png.height; ++y)
@@ -87,9 +88,11 @@ TEST(PngCommandLine, UnwritablePicturesAreErrors) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"png in a missing folder", {"vomem", "--png", (dir / "no" / "such" / "t.png").string()},
+        {"png in a missing folder",
+         {"vomem", "--png", (dir / "no" / "such" / "t.png").string()},
          "cannot write the picture"},
-        {"png-dir over a file", {"vomem", "--png-dir", (dir / "a-file" / "d").string()},
+        {"png-dir over a file",
+         {"vomem", "--png-dir", (dir / "a-file" / "d").string()},
          "cannot create picture folder"},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,12 @@
 namespace mivo::test {
 namespace {
 
-std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(unsigned v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string le32(unsigned v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
 
 // A PSF1 font of 256 8x8 glyphs; glyph 65 has its top row and its left column
 // set, and shows 'A' and U+0391; it also ends a sequence A + U+0301.
@@ -37,13 +41,14 @@ std::string psf1(unsigned mode = 0x02, bool withTable = true) {
 // A PSF2 font of two 10x3 glyphs (two bytes a row): glyph 1 has only its
 // rightmost pixel of the middle row set and shows U+00E9 and U+4E2D.
 std::string psf2(bool withTable = true) {
-    std::string b = le32(0x864AB572) + le32(0) + le32(32) + le32(withTable ? 1 : 0) + le32(2) + le32(6) +
-                    le32(3) + le32(10);
+    std::string b = le32(0x864AB572) + le32(0) + le32(32) + le32(withTable ? 1 : 0) + le32(2) +
+                    le32(6) + le32(3) + le32(10);
     b += std::string(6, '\0');
     b += std::string("\0\0\0\x40\0\0", 6);
     if (!withTable) return b;
     b += "?\xFF";
-    b += "\xC3\xA9\xE4\xB8\xAD\xFE" "e\xCC\x81\xFF";
+    b += "\xC3\xA9\xE4\xB8\xAD\xFE"
+         "e\xCC\x81\xFF";
     return b;
 }
 
@@ -55,7 +60,8 @@ TEST(PsfFont, ReadsBothFormsAndTheirUnicodeTables) {
     EXPECT_EQ(one->height(), 8);
     EXPECT_EQ(one->glyphFor(U'A'), 65u);
     EXPECT_EQ(one->glyphFor(U'\u0391'), 65u);
-    EXPECT_FALSE(one->glyphFor(U'\u0301')) << "a code point only inside a sequence has no glyph of its own";
+    EXPECT_FALSE(one->glyphFor(U'\u0301'))
+        << "a code point only inside a sequence has no glyph of its own";
     EXPECT_TRUE(one->pixel(65, 7, 0));
     EXPECT_TRUE(one->pixel(65, 0, 7));
     EXPECT_FALSE(one->pixel(65, 1, 1));
@@ -93,14 +99,16 @@ TEST(PsfFont, BadFilesAreClearErrors) {
         {"psf2 without a table", psf2(false), "no Unicode table"},
         {"psf2 truncated table", psf2().substr(0, psf2().size() - 1), "truncated Unicode table"},
         {"psf2 bad utf-8", psf2().substr(0, 44) + "\xC3(\xFF", "malformed Unicode table"},
-        {"psf2 huge glyphs", le32(0x864AB572) + le32(0) + le32(32) + le32(1) + le32(2) + le32(1u << 20) +
-                                 le32(4096) + le32(2048),
+        {"psf2 huge glyphs",
+         le32(0x864AB572) + le32(0) + le32(32) + le32(1) + le32(2) + le32(1u << 20) + le32(4096) +
+             le32(2048),
          "implausible"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(PsfFont::parse(c.bytes, "f.psf", error)) << c.name;
-        EXPECT_NE(error.find("f.psf is not a usable PSF font"), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find("f.psf is not a usable PSF font"), std::string::npos)
+            << c.name << ": " << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
     }
 }
@@ -121,7 +129,9 @@ TEST(PsfFont, LoadsGzipAndPlainFilesAndNamesAMissingOne) {
     }
     std::string error;
     EXPECT_FALSE(PsfFont::load(dir / "nowhere.psf.gz", error));
-    EXPECT_NE(error.find("cannot open the font " + (dir / "nowhere.psf.gz").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot open the font " + (dir / "nowhere.psf.gz").string()),
+              std::string::npos)
+        << error;
 }
 
 // The screen font covers code page 437 with glyphs of its own but for seven
@@ -175,12 +185,14 @@ TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
         int up, down, left, right;
     };
     const std::vector<Case> cases = {
-        {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0},
-        {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0}, {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0},
-        {198, 1, 1, 0, 2}, {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2},
-        {203, 0, 2, 2, 2}, {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2},
-        {208, 2, 0, 1, 1}, {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2},
-        {213, 0, 1, 0, 2}, {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2},
+        {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0},
+        {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+        {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {198, 1, 1, 0, 2}, {199, 2, 2, 0, 1},
+        {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+        {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2},
+        {208, 2, 0, 1, 1}, {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1},
+        {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2}, {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1},
+        {216, 1, 1, 2, 2},
     };
     // Runs of set pixels along an edge: a single vertical line is one run of
     // two pixels, a double one two runs.
@@ -210,14 +222,16 @@ TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
 // before the run, and no picture file appears.
 TEST(PsfFont, MissingFontStopsAHeadlessPictureRun) {
     TempDir dir;
-    std::string command = "MIVO_FONT=" + (dir / "gone.psf.gz").string() + " " MIVO_BINARY " vomem --machine " +
-                          (dir / "m").string() + " --keys '' --png " + (dir / "t.png").string() + " 2>" +
+    std::string command = "MIVO_FONT=" + (dir / "gone.psf.gz").string() +
+                          " " MIVO_BINARY " vomem --machine " + (dir / "m").string() +
+                          " --keys '' --png " + (dir / "t.png").string() + " 2>" +
                           (dir / "err").string();
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::string err = readBytes(dir / "err");
-    EXPECT_NE(err.find("no screen font for pictures: cannot open the font " + (dir / "gone.psf.gz").string()),
+    EXPECT_NE(err.find("no screen font for pictures: cannot open the font " +
+                       (dir / "gone.psf.gz").string()),
               std::string::npos)
         << err;
     EXPECT_FALSE(fs::exists(dir / "t.png"));

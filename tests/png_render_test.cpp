@@ -15,7 +15,9 @@
 namespace mivo::test {
 namespace {
 
-const std::array<Rgb, 16>& pal() { return textPalette(); }
+const std::array<Rgb, 16>& pal() {
+    return textPalette();
+}
 
 const PsfFont& font() {
     std::string error;
@@ -30,11 +32,11 @@ struct GlyphCell {
     char32_t cp;
     int fg, bg;
 };
-// A cell shows this 8x8 pattern ('#' foreground), scaled to the cell.
+// A cell shows this 8x8 pattern, scaled to the cell: eight rows of eight,
+// separated by spaces, '#' for the foreground.
 struct Pattern {
-    int row, col;
-    std::array<const char*, 8> rows;
-    int fg, bg;
+    int row, col, fg, bg;
+    std::string rows;
 };
 // One pixel of the picture has this colour.
 struct Pixel {
@@ -79,8 +81,9 @@ void checkPattern(const DecodedPng& png, DisplayMode mode, const Pattern& p, con
     int mismatches = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < w; ++x) {
-            bool set = p.rows[static_cast<std::size_t>(y / 2)][x * 8 / w] == '#';
-            if (!(png.at(left + x, top + y) == pal()[static_cast<std::size_t>(set ? p.fg : p.bg)])) ++mismatches;
+            bool set = p.rows[static_cast<std::size_t>(y / 2 * 9 + x * 8 / w)] == '#';
+            if (!(png.at(left + x, top + y) == pal()[static_cast<std::size_t>(set ? p.fg : p.bg)]))
+                ++mismatches;
         }
     EXPECT_EQ(mismatches, 0) << name << ": cell " << p.row << "," << p.col;
 }
@@ -88,7 +91,9 @@ void checkPattern(const DecodedPng& png, DisplayMode mode, const Pattern& p, con
 TEST(PngRender, PixelsOfSmallScreens) {
     const std::vector<RenderCase> cases = {
         {"glyph cell, 40 columns",
-         [](Screen& s) { s.put(1, 1, {'A', 14, 1}); },
+         [](Screen& s) {
+             s.put(1, 1, {'A', 14, 1});
+         },
          {GlyphCell{1, 1, U'A', 14, 1}, Pixel{40, 20, 1}, Pixel{56, 20, 0}}},
         {"half block, 80 columns",
          [](Screen& s) {
@@ -101,13 +106,15 @@ TEST(PngRender, PixelsOfSmallScreens) {
           Pixel{672, 404, 2}, Pixel{679, 411, 2}, Pixel{672, 412, 12}, Pixel{679, 419, 12},
           Pixel{671, 419, 0}, Pixel{680, 419, 0}}},
         {"half block, 40 columns",
-         [](Screen& s) { s.put(10, 20, {220, 15, 4}); },
-         {GlyphCell{10, 20, U'\u2584', 15, 4}, Pixel{344, 164, 4}, Pixel{359, 171, 4}, Pixel{344, 172, 15},
-          Pixel{359, 179, 15}}},
+         [](Screen& s) {
+             s.put(10, 20, {220, 15, 4});
+         },
+         {GlyphCell{10, 20, U'\u2584', 15, 4}, Pixel{344, 164, 4}, Pixel{359, 171, 4},
+          Pixel{344, 172, 15}, Pixel{359, 179, 15}}},
         {"border all round, 40 columns",
          [](Screen& s) { s.setBorder(6); },
-         {Pixel{0, 0, 6}, Pixel{39, 20, 6}, Pixel{40, 19, 6}, Pixel{680, 100, 6}, Pixel{719, 439, 6},
-          Pixel{360, 420, 6}, Pixel{40, 20, 0}, Pixel{679, 419, 0}}},
+         {Pixel{0, 0, 6}, Pixel{39, 20, 6}, Pixel{40, 19, 6}, Pixel{680, 100, 6},
+          Pixel{719, 439, 6}, Pixel{360, 420, 6}, Pixel{40, 20, 0}, Pixel{679, 419, 0}}},
         {"border, 80 columns",
          [](Screen& s) {
              s.setMode(DisplayMode::Text80);
@@ -116,7 +123,9 @@ TEST(PngRender, PixelsOfSmallScreens) {
          },
          {Pixel{39, 200, 13}, Pixel{680, 200, 13}, Pixel{40, 200, 0}, Pixel{679, 200, 0}}},
         {"background colour",
-         [](Screen& s) { s.fill({' ', 7, 4}); },
+         [](Screen& s) {
+             s.fill({' ', 7, 4});
+         },
          {Pixel{40, 20, 4}, Pixel{400, 200, 4}, Pixel{679, 419, 4}, Pixel{20, 200, 0}}},
         {"every background and foreground",
          [](Screen& s) {
@@ -144,11 +153,16 @@ TEST(PngRender, PixelsOfSmallScreens) {
              s.put(3, 1, {216, 11, 1});  // ╪
              s.put(3, 2, {196, 11, 1});  // ─ stays the font's
          },
-         {Pattern{1, 1, {"........", "........", "........", "..######", "..#.....", "..#..###", "..#..#..", "..#..#.."}, 11, 1},
-          Pattern{1, 2, {"........", "........", "........", "########", "........", "########", "........", "........"}, 11, 1},
-          Pattern{2, 1, {"..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#..", "..#..#.."}, 11, 1},
-          Pattern{2, 2, {"..#..#..", "..#..#..", "..#..#..", "###..###", "........", "###..###", "..#..#..", "..#..#.."}, 11, 1},
-          Pattern{3, 1, {"...##...", "...##...", "...##...", "########", "...##...", "########", "...##...", "...##..."}, 11, 1},
+         {Pattern{1, 1, 11, 1,
+                  "........ ........ ........ ..###### ..#..... ..#..### ..#..#.. ..#..#.."},
+          Pattern{1, 2, 11, 1,
+                  "........ ........ ........ ######## ........ ######## ........ ........"},
+          Pattern{2, 1, 11, 1,
+                  "..#..#.. ..#..#.. ..#..#.. ..#..#.. ..#..#.. ..#..#.. ..#..#.. ..#..#.."},
+          Pattern{2, 2, 11, 1,
+                  "..#..#.. ..#..#.. ..#..#.. ###..### ........ ###..### ..#..#.. ..#..#.."},
+          Pattern{3, 1, 11, 1,
+                  "...##... ...##... ...##... ######## ...##... ######## ...##... ...##..."},
           GlyphCell{3, 2, U'\u2500', 11, 1}}},
         {"triangles and signs the font lacks or folds into arrows",
          [](Screen& s) {
@@ -157,12 +171,17 @@ TEST(PngRender, PixelsOfSmallScreens) {
              s.put(1, 3, {24, 15, 0});   // ↑ stays the font's
              s.put(1, 4, {240, 15, 0});  // ≡
          },
-         {Pattern{1, 1, {"#.......", "###.....", "#####...", "#######.", "#####...", "###.....", "#.......", "........"}, 15, 0},
-          Pattern{1, 2, {"........", "...#....", "..###...", ".#####..", "#######.", "........", "........", "........"}, 15, 0},
+         {Pattern{1, 1, 15, 0,
+                  "#....... ###..... #####... #######. #####... ###..... #....... ........"},
+          Pattern{1, 2, 15, 0,
+                  "........ ...#.... ..###... .#####.. #######. ........ ........ ........"},
           GlyphCell{1, 3, U'\u2191', 15, 0},
-          Pattern{1, 4, {"........", "#######.", "........", "#######.", "........", "#######.", "........", "........"}, 15, 0}}},
+          Pattern{1, 4, 15, 0,
+                  "........ #######. ........ #######. ........ #######. ........ ........"}}},
         {"code 0 is a blank",
-         [](Screen& s) { s.put(5, 5, {0, 15, 3}); },
+         [](Screen& s) {
+             s.put(5, 5, {0, 15, 3});
+         },
          {GlyphCell{5, 5, U' ', 15, 3}, Pixel{104, 84, 3}, Pixel{119, 99, 3}}},
         {"shown cursor underlines its cell's bottom quarter",
          [](Screen& s) {
@@ -170,7 +189,8 @@ TEST(PngRender, PixelsOfSmallScreens) {
              s.setCursor(3, 5);
              s.showCursor(true);
          },
-         {Pixel{104, 52 + 11, 1}, Pixel{104, 52 + 12, 15}, Pixel{119, 52 + 15, 15}, Pixel{120, 52 + 15, 1}}},
+         {Pixel{104, 52 + 11, 1}, Pixel{104, 52 + 12, 15}, Pixel{119, 52 + 15, 15},
+          Pixel{120, 52 + 15, 1}}},
         {"hidden cursor is not drawn",
          [](Screen& s) {
              s.fill({' ', 15, 1});
@@ -221,27 +241,29 @@ TEST(PngRender, ParsedDumpDrawsEveryCellFromTheFont) {
         for (int col = 1; col <= screen.columns(); ++col) {
             const Cell& cell = screen.at(row, col);
             if (glyphs.drawnHere(cell.ch)) {
-                std::array<std::string, 8> rows;
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x) rows[static_cast<std::size_t>(y)] += glyphs[cell.ch].at(x, y) ? '#' : '.';
-                Pattern p{row, col, {}, cell.fg & 15, cell.bg};
-                for (std::size_t y = 0; y < 8; ++y) p.rows[y] = rows[y].c_str();
+                Pattern p{row, col, cell.fg & 15, cell.bg, ""};
+                for (int y = 0; y < 8; ++y) {
+                    for (int x = 0; x < 8; ++x) p.rows += glyphs[cell.ch].at(x, y) ? '#' : '.';
+                    p.rows += ' ';
+                }
                 checkPattern(png, screen.mode(), p, "title");
                 continue;
             }
             char32_t cp = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
-            checkGlyphCell(png, screen.mode(), GlyphCell{row, col, cp, cell.fg & 15, cell.bg}, "title");
+            checkGlyphCell(png, screen.mode(), GlyphCell{row, col, cp, cell.fg & 15, cell.bg},
+                           "title");
         }
     EXPECT_EQ(png.at(5, 5), pal()[screen.border()]);
 }
 
 TEST(PngRender, PaletteIsThePcTextPalette) {
-    const std::vector<std::uint32_t> want = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const std::vector<std::uint32_t> want = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (std::size_t i = 0; i < 16; ++i) {
         Rgb c = pal()[i];
-        EXPECT_EQ(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b), want[i]) << "colour " << i;
+        EXPECT_EQ(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b), want[i])
+            << "colour " << i;
     }
 }
 

@@ -10,6 +10,7 @@ namespace mivo {
 namespace {
 
 constexpr int kSize = 8;
+constexpr std::size_t kCells = kSize * kSize;
 
 // The arms of a box-drawing character: up, down, left, right; 0 none,
 // 1 single line, 2 double line.
@@ -41,7 +42,7 @@ constexpr int kTop = 3, kBottom = 5;  // double horizontal rows
 constexpr int kCentre = 4;
 
 struct Canvas {
-    GlyphMask mask{kSize, kSize, std::vector<std::uint8_t>(kSize * kSize, 0)};
+    GlyphMask mask{kSize, kSize, std::vector<std::uint8_t>(kCells, 0)};
     void row(int y, int x0, int x1) {
         for (int x = x0; x <= x1; ++x) mask.bits[static_cast<std::size_t>(y * kSize + x)] = 1;
     }
@@ -89,8 +90,12 @@ GlyphMask drawBox(const Arms& a) {
     // The right arm is the left arm of the character mirrored left to right
     // (x -> 7 - x, which swaps the near and far double columns).
     auto mirrorX = [](int x) { return kSize - 1 - x; };
-    auto mirrorArms = [](const Arms& arms) { return Arms{arms.up, arms.down, arms.right, arms.left}; };
-    auto flipArms = [](const Arms& arms) { return Arms{arms.down, arms.up, arms.left, arms.right}; };
+    auto mirrorArms = [](const Arms& arms) {
+        return Arms{arms.up, arms.down, arms.right, arms.left};
+    };
+    auto flipArms = [](const Arms& arms) {
+        return Arms{arms.down, arms.up, arms.left, arms.right};
+    };
 
     if (a.left == 1) c.row(kSingleRow, 0, leftArmEnd(1, true, a));
     if (a.right == 1) c.row(kSingleRow, mirrorX(leftArmEnd(1, true, mirrorArms(a))), kSize - 1);
@@ -130,39 +135,45 @@ GlyphMask fromRows(const std::array<const char*, kSize>& rows) {
     Canvas c;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            if (rows[static_cast<std::size_t>(y)][x] == '#') c.mask.bits[static_cast<std::size_t>(y * kSize + x)] = 1;
+            if (rows[static_cast<std::size_t>(y)][x] == '#')
+                c.mask.bits[static_cast<std::size_t>(y * kSize + x)] = 1;
     return c.mask;
 }
 
 // Triangles and the signs the font lacks, drawn for this program.
 const std::map<std::uint8_t, std::array<const char*, kSize>>& drawnSigns() {
+    // clang-format off
     static const std::map<std::uint8_t, std::array<const char*, kSize>> signs = {
-        {16, {"#.......", "###.....", "#####...", "#######.", "#####...", "###.....", "#.......", "........"}},
-        {17, {"......#.", "....###.", "..#####.", "#######.", "..#####.", "....###.", "......#.", "........"}},
-        {30, {"........", "...#....", "..###...", ".#####..", "#######.", "........", "........", "........"}},
-        {31, {"........", "#######.", ".#####..", "..###...", "...#....", "........", "........", "........"}},
-        {158, {"###.....", "#..#....", "###..#..", "#...###.", "#....#..", "#....#.#", "#.....#.", "........"}},
-        {169, {"........", "........", "........", ".######.", ".##.....", ".##.....", "........", "........"}},
-        {236, {"........", "........", ".##..##.", "#..##..#", "#..##..#", ".##..##.", "........", "........"}},
-        {239, {"........", "..####..", ".##..##.", ".##..##.", ".##..##.", ".##..##.", ".##..##.", "........"}},
-        {240, {"........", "#######.", "........", "#######.", "........", "#######.", "........", "........"}},
+        { 16, {"#.......", "###.....", "#####...", "#######.", "#####...", "###.....", "#.......", "........"}},  // ►
+        { 17, {"......#.", "....###.", "..#####.", "#######.", "..#####.", "....###.", "......#.", "........"}},  // ◄
+        { 30, {"........", "...#....", "..###...", ".#####..", "#######.", "........", "........", "........"}},  // ▲
+        { 31, {"........", "#######.", ".#####..", "..###...", "...#....", "........", "........", "........"}},  // ▼
+        {158, {"###.....", "#..#....", "###..#..", "#...###.", "#....#..", "#....#.#", "#.....#.", "........"}},  // ₧
+        {169, {"........", "........", "........", ".######.", ".##.....", ".##.....", "........", "........"}},  // ⌐
+        {236, {"........", "........", ".##..##.", "#..##..#", "#..##..#", ".##..##.", "........", "........"}},  // ∞
+        {239, {"........", "..####..", ".##..##.", ".##..##.", ".##..##.", ".##..##.", ".##..##.", "........"}},  // ∩
+        {240, {"........", "#######.", "........", "#######.", "........", "#######.", "........", "........"}},  // ≡
     };
+    // clang-format on
     return signs;
 }
 
 GlyphMask fontGlyph(const PsfFont& font, std::size_t glyph) {
-    GlyphMask m{font.width(), font.height(),
-                std::vector<std::uint8_t>(static_cast<std::size_t>(font.width() * font.height()), 0)};
+    GlyphMask m{
+        font.width(), font.height(),
+        std::vector<std::uint8_t>(static_cast<std::size_t>(font.width() * font.height()), 0)};
     for (int y = 0; y < font.height(); ++y)
         for (int x = 0; x < font.width(); ++x)
-            m.bits[static_cast<std::size_t>(y * font.width() + x)] = font.pixel(glyph, x, y) ? 1 : 0;
+            m.bits[static_cast<std::size_t>(y * font.width() + x)] =
+                font.pixel(glyph, x, y) ? 1 : 0;
     return m;
 }
 
 }  // namespace
 
 GlyphMask drawnGlyph(std::uint8_t code) {
-    if (auto it = doubleBoxArms().find(code); it != doubleBoxArms().end()) return drawBox(it->second);
+    if (auto it = doubleBoxArms().find(code); it != doubleBoxArms().end())
+        return drawBox(it->second);
     if (auto it = drawnSigns().find(code); it != drawnSigns().end()) return fromRows(it->second);
     return {};
 }
@@ -175,7 +186,8 @@ CodePageGlyphs::CodePageGlyphs(const PsfFont& font) {
     for (int c = 0; c < 256; ++c) {
         char32_t cp = cp437ToUnicode(static_cast<std::uint8_t>(c));
         own[static_cast<std::size_t>(c)] = font.glyphFor(cp);
-        if (own[static_cast<std::size_t>(c)] && cp != U' ' && cp != U'\u00A0') ++users[*own[static_cast<std::size_t>(c)]];
+        if (own[static_cast<std::size_t>(c)] && cp != U' ' && cp != U'\u00A0')
+            ++users[*own[static_cast<std::size_t>(c)]];
     }
     for (int c = 0; c < 256; ++c) {
         const auto code = static_cast<std::uint8_t>(c);

@@ -19,13 +19,13 @@ struct GlyphMask {
 };
 
 class CodePageGlyphs {
-public:
+  public:
     explicit CodePageGlyphs(const PsfFont& font);
     const GlyphMask& operator[](std::uint8_t code) const { return glyphs_[code]; }
     // Whether the glyph was drawn here rather than taken from the font.
     bool drawnHere(std::uint8_t code) const { return drawn_[code]; }
 
-private:
+  private:
     std::array<GlyphMask, 256> glyphs_;
     std::array<bool, 256> drawn_{};
 };

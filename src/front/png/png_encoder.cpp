@@ -31,7 +31,8 @@ bool encodePng(const ScreenPicture& picture, std::string& png, std::string& erro
         return false;
     }
     png.assign(size, '\0');
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(), 0, colormap)) {
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(), 0,
+                                   colormap)) {
         error = std::string("cannot encode the PNG picture: ") + image.message;
         png_image_free(&image);
         return false;

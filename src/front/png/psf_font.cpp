@@ -26,7 +26,11 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
 // Decodes one UTF-8 sequence at `at` (advancing it); false when malformed.
 bool nextUtf8(const std::string& b, std::size_t& at, char32_t& cp) {
     auto lead = static_cast<unsigned char>(b[at]);
-    std::size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
+    std::size_t extra = lead < 0x80             ? 0
+                        : (lead & 0xE0) == 0xC0 ? 1
+                        : (lead & 0xF0) == 0xE0 ? 2
+                        : (lead & 0xF8) == 0xF0 ? 3
+                                                : 4;
     if (extra == 4 || b.size() - at <= extra) return false;
     char32_t v = extra == 0 ? lead : lead & (0x3Fu >> extra);
     for (std::size_t i = 1; i <= extra; ++i) {
@@ -41,7 +45,8 @@ bool nextUtf8(const std::string& b, std::size_t& at, char32_t& cp) {
 
 }  // namespace
 
-std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& name, std::string& error) {
+std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& name,
+                                      std::string& error) {
     PsfFont f;
     std::size_t glyphStart = 0;
     bool hasTable = false;
@@ -50,7 +55,8 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
         error = name + " is not a usable PSF font: " + why;
         return std::nullopt;
     };
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0x36 && static_cast<unsigned char>(b[1]) == 0x04) {
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0x36 &&
+        static_cast<unsigned char>(b[1]) == 0x04) {
         unsigned mode = static_cast<unsigned char>(b[2]);
         f.width_ = 8;
         f.height_ = static_cast<unsigned char>(b[3]);
@@ -65,7 +71,8 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
         f.width_ = static_cast<int>(width);
         f.height_ = static_cast<int>(height);
         f.glyphCount_ = count;
-        if (charSize != (width + 7) / 8 * height) return bad("glyph size does not match its dimensions");
+        if (charSize != (width + 7) / 8 * height)
+            return bad("glyph size does not match its dimensions");
         if (headerSize < 32 || headerSize > b.size()) return bad("truncated header");
         hasTable = (flags & 1) != 0;
         glyphStart = headerSize;
@@ -121,7 +128,8 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
 std::optional<PsfFont> PsfFont::load(const std::filesystem::path& path, std::string& error) {
     gzFile in = gzopen(path.c_str(), "rb");
     if (!in) {
-        error = "cannot open the font " + path.string() + ": " + std::strerror(errno ? errno : ENOENT);
+        error =
+            "cannot open the font " + path.string() + ": " + std::strerror(errno ? errno : ENOENT);
         return std::nullopt;
     }
     std::unique_ptr<gzFile_s, int (*)(gzFile)> closer(in, gzclose);
@@ -158,7 +166,8 @@ std::size_t PsfFont::glyphOrFallback(char32_t cp) const {
 
 bool PsfFont::pixel(std::size_t glyph, int x, int y) const {
     if (glyph >= glyphCount_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    std::size_t row = (glyph * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y)) * bytesPerRow_;
+    std::size_t row =
+        (glyph * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y)) * bytesPerRow_;
     std::uint8_t byte = bitmaps_[row + static_cast<std::size_t>(x / 8)];
     return (byte >> (7 - x % 8)) & 1;
 }
@@ -175,10 +184,11 @@ const PsfFont* screenFont(std::string& error) {
         std::string why;
         font = PsfFont::load(path, why);
         if (!font) {
-            error = "no screen font for pictures: " + why +
-                    (path == kDefaultFontPath ? " (it comes with Debian's console-setup-linux package; "
-                                                "scripts/setup installs it)"
-                                              : "");
+            error =
+                "no screen font for pictures: " + why +
+                (path == kDefaultFontPath ? " (it comes with Debian's console-setup-linux package; "
+                                            "scripts/setup installs it)"
+                                          : "");
             return nullptr;
         }
     }

@@ -11,7 +11,7 @@
 namespace mivo {
 
 class PsfFont {
-public:
+  public:
     // Reads a font file. Returns nothing and sets `error` when the file is
     // missing, unreadable or not a PSF font with a Unicode table.
     static std::optional<PsfFont> load(const std::filesystem::path& path, std::string& error);
@@ -31,7 +31,7 @@ public:
     // Whether pixel (x, y) of a glyph is set; x from the left, y from the top.
     bool pixel(std::size_t glyph, int x, int y) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::size_t bytesPerRow_ = 0;

@@ -39,9 +39,9 @@ struct ScreenPicture {
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// Draws the screen with the font's glyphs (CodePageGlyphs). Blinking foregrounds (16-31) are drawn in
-// their steady colours; a shown cursor is the underline in the bottom quarter
-// of its cell, in that cell's foreground colour.
+// Draws the screen with the font's glyphs (CodePageGlyphs). Blinking foregrounds (16-31) are drawn
+// in their steady colours; a shown cursor is the underline in the bottom quarter of its cell, in
+// that cell's foreground colour.
 ScreenPicture drawScreen(const Screen& screen, const PsfFont& font);
 
 }  // namespace mivo
