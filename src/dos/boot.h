@@ -4,8 +4,10 @@
 
 namespace mivo {
 
-// Powers the machine on and runs it until it is switched off (or headless
-// keys run out, or the step limit is reached).
+// Powers the machine on (stage marker 0, memory disk empty, the options
+// diskette in drive A:) and runs it until it is switched off, or headless
+// keys run out, or `maxSteps` batch lines run without a key wait between
+// them (0: no limit). A restart boots afresh with the diskette then in A:.
 RunOutcome runBootSession(Machine& machine, unsigned long maxSteps);
 
 }  // namespace mivo

@@ -1,19 +1,15 @@
-// First form of the shelf: the options diskette with the files the resume
-// batch names, and a blank diskette.
 #include "dos/builtin_diskettes.h"
+
+#include "dos/diskette_contents.h"
 
 namespace mivo {
 
+DisketteImage blankDiskette(std::string name) { return DisketteImage{std::move(name), {}}; }
+
 const std::vector<DisketteImage>& builtinDiskettes() {
     static const std::vector<DisketteImage> images = {
-        {kOptionsDisketteName,
-         {{"ZORORUR.COM", "ZORORUR"},
-          {"VIRTDRV.COM", "VIRTDRV"},
-          {"ZORORUR.DOC", "Mivo memory options: technical reference\r\n\x1a"},
-          {"OPTSET/OPTSET.BAT", "SIZEUP\r\nQSEL\r\n\x1a"},
-          {"OPTSET/SIZEUP.EXE", "SIZEUP"},
-          {"OPTSET/QSEL.EXE", "QSEL"}}},
-        {"blank1", {}},
+        optionsDiskette(kOptionsDisketteName), dosDiskette(kDosDisketteName),
+        applicationDiskette(kApplicationDisketteName), blankDiskette("blank1"), blankDiskette("blank2"),
     };
     return images;
 }

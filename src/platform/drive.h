@@ -83,6 +83,10 @@ public:
     int get();
     int peek();
     bool atEnd() const { return pos_ >= data_.size(); }
+    std::size_t size() const { return data_.size(); }
+    // Moves the read position (a seek): the next byte read enters the record
+    // that holds it, which is a read unless that record was read already.
+    void seek(std::size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }
     // The rest of the file, record by record.
     std::string readAll();
     void close();

@@ -41,6 +41,10 @@ public:
     // The display mode changed, or output wants to be seen now.
     virtual void present(Machine&) {}
 
+    // How many times a wait has found no key so far, so that a headless boot
+    // can tell a batch that loops from one that reads keys (the step limit).
+    virtual unsigned long waits() const { return 0; }
+
     // Trace lines (each begins with '@'); a dump of the screen follows when asked.
     virtual bool tracing() const { return false; }
     virtual void trace(Machine&, std::string_view, bool /*withDump*/) {}

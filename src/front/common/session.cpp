@@ -43,7 +43,8 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
 
 RunOutcome runProgram(Machine& m, const Options& o) {
     if (o.mode == Options::Mode::Vomem) return runVomem(m);
-    return runBootSession(m, o.maxSteps);
+    // The step limit is for headless scripts; in the terminal Ctrl+Break ends a loop.
+    return runBootSession(m, o.headless() ? o.maxSteps : 0);
 }
 
 int exitStatusFor(RunOutcome outcome) {

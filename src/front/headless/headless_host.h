@@ -37,7 +37,7 @@ public:
     bool keysLeft() const;
     // Keys that wait since the last wait count as a wait for the session's
     // step limit (a boot that reads keys is not looping).
-    unsigned long waits() const { return waits_; }
+    unsigned long waits() const override { return waits_; }
 
     // Seconds a count of a program's busy pause takes on the machine.
     static constexpr double kSecondsPerCount = 0.00005;

@@ -1,0 +1,30 @@
+// A whole diskette read into memory and written back: what DISKCOPY and
+// FORMAT do to a diskette, through the drive (so faults and the write
+// protection apply).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/drive.h"
+
+namespace mivo {
+
+struct DisketteSnapshot {
+    struct Entry {
+        std::string path;  // "\OPTSET\OPTSET.BAT"
+        bool isDirectory = false;
+        std::string content;
+    };
+    std::vector<Entry> entries;  // directories before what they hold
+};
+
+// Reads every file and directory of the drive. Throws DiskError.
+DisketteSnapshot readDiskette(Drive& d);
+
+// Removes every file and directory the drive shows. Throws DiskError.
+void eraseDiskette(Drive& d);
+
+// Writes the snapshot's directories and files onto the drive. Throws DiskError.
+void writeDiskette(Drive& d, const DisketteSnapshot& snapshot);
+
+}  // namespace mivo

@@ -1,0 +1,80 @@
+// DISKCOPY.COM: copies a whole diskette onto another in the one drive A:.
+// It asks for the SOURCE diskette, reads it, asks for the TARGET diskette,
+// writes it (everything on it before is gone), then "Copy another (Y/N)? ".
+#include "dos/builtin_programs.h"
+#include "dos/command_parse.h"
+#include "dos/diskette_image_io.h"
+#include "dos/dos_path.h"
+
+namespace mivo {
+namespace {
+
+void strikeAnyKey(DosSession& s) {
+    s.out("Strike any key when ready ");
+    if (s.readKey(WaitIdiom::Key) == "\x03") {
+        s.console("^C\r\n");
+        throw BreakSignal{};
+    }
+    s.out("\r\n\r\n");
+}
+
+bool askCopyAnother(DosSession& s) {
+    s.out("Copy another (Y/N)? ");
+    for (;;) {
+        std::string k = s.readKey(WaitIdiom::Key);
+        if (k == "\x03") {
+            s.console("^C\r\n");
+            throw BreakSignal{};
+        }
+        if (k.size() != 1) continue;
+        char c = static_cast<char>(k[0] & ~0x20);
+        if (c != 'Y' && c != 'N') continue;
+        s.out(k + "\r\n");
+        return c == 'Y';
+    }
+}
+
+// One copy; false when it ended early (the message is shown).
+void copyOnce(DosSession& s, Drive& a) {
+    s.out("\r\nInsert SOURCE diskette in drive A:\r\n\r\n");
+    strikeAnyKey(s);
+    DisketteSnapshot image;
+    try {
+        image = readDiskette(a);
+    } catch (const DiskError&) {
+        s.out("Disk error reading drive A\r\n\r\nCopy process ended\r\n\r\n");
+        return;
+    }
+    s.out("Copying 9 sectors per track, 2 side(s)\r\n\r\n");
+    s.out("Insert TARGET diskette in drive A:\r\n\r\n");
+    strikeAnyKey(s);
+    try {
+        eraseDiskette(a);
+        writeDiskette(a, image);
+    } catch (const DiskError& e) {
+        s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"
+                                                 : "Disk error writing drive A\r\n");
+        s.out("\r\nCopy process ended\r\n\r\n");
+        return;
+    }
+    s.trace("@diskcopy " + std::to_string(image.entries.size()));
+}
+
+}  // namespace
+
+int runDiskcopyProgram(ProgramCall& call) {
+    DosSession& s = call.dos;
+    for (const auto& a : splitArguments(call.tail)) {
+        std::string u = upperCase(a);
+        if (u != "A:" && u != "A") {
+            s.outLine("Invalid drive specification");
+            return 1;
+        }
+    }
+    do {
+        copyOnce(s, s.machine.driveA);
+    } while (askCopyAnother(s));
+    return 0;
+}
+
+}  // namespace mivo
