@@ -1,6 +1,7 @@
 #include "platform/machine_folder.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/atomic_file.h"
 
@@ -40,20 +41,34 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins,
 }
 
 bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error) const {
+    // The diskette is built in a staging folder and then renamed onto the
+    // shelf, so that an interrupted first start never leaves half a diskette
+    // there (the shelf skips names it already has).
     std::error_code ec;
+    fs::path staging = root_ / ".new-diskette";
+    fs::remove_all(staging, ec);
     fs::path dir = shelf() / image.name;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+    if (!fs::create_directories(staging, ec) || ec) {
+        error = "cannot create " + staging.string() + ": " + ec.message();
         return false;
     }
     for (const auto& f : image.files) {
-        fs::path p = dir / f.path;
+        fs::path p = staging / f.path;
         fs::create_directories(p.parent_path(), ec);
-        if (!writeFileAtomically(p, f.content, error)) {
-            error = "cannot write " + p.string() + ": " + error;
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << f.content;
+        out.close();
+        if (!out) {
+            error = "cannot write " + (dir / f.path).string();
+            fs::remove_all(staging, ec);
             return false;
         }
+    }
+    fs::rename(staging, dir, ec);
+    if (ec) {
+        error = "cannot create " + dir.string() + ": " + ec.message();
+        fs::remove_all(staging, ec);
+        return false;
     }
     return true;
 }

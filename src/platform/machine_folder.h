@@ -46,7 +46,8 @@ public:
     // A shelf name, or a folder path (anything with a slash).
     std::filesystem::path disketteFolder(const std::string& nameOrPath) const;
     std::vector<std::string> shelfNames() const;
-    // Writes a diskette image onto the shelf; false with `error` on failure.
+    // Puts a diskette that is not on the shelf yet there, whole (built aside,
+    // then renamed into place); false with `error` on failure.
     bool writeDiskette(const DisketteImage& image, std::string& error) const;
     // A new, unused shelf name with the given stem ("blank3").
     std::string freshShelfName(const std::string& stem) const;
