@@ -366,14 +366,14 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     ASSERT_TRUE(waitUntil([&] { return t.shows("Machine") && t.shows("New blank diskette"); }, 5))
         << t.captureText();
     t.sendKeys("Down Down Down Enter");
-    ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette blank2 on the shelf"); }, 5)) << t.captureText();
-    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / "blank2"));
+    ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette blank3 on the shelf"); }, 5)) << t.captureText();
+    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / "blank3"));
 
     t.sendKeys("F11");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette for drive A:..."); }, 5));
     t.sendKeys("Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
-    t.sendKeys("Home Enter");  // the list is in name order: blank1 first
+    t.sendKeys("Home Down Enter");  // the list is in name order: app, then blank1
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette blank1 in drive A:"); }, 5)) << t.captureText();
     EXPECT_EQ(test::readBytes(machine / "drive-a"), "blank1\n");
 

@@ -14,6 +14,8 @@ int runPrintProgram(ProgramCall& call);     // PRINT.COM
 int runFormatProgram(ProgramCall& call);    // FORMAT.COM
 int runChkdskProgram(ProgramCall& call);    // CHKDSK.COM
 int runBasicProgram(ProgramCall& call);     // BASIC.COM
-int runLedgerProgram(ProgramCall& call);    // LEDGER.EXE: the application diskette's program
+int runSizeupProgram(ProgramCall& call);    // SIZEUP.EXE: OPTSET's memory report
+int runQselProgram(ProgramCall& call);      // QSEL.EXE: OPTSET's option selector
+int runPlannerProgram(ProgramCall& call);   // PLANNER.EXE: the application diskette's program
 
 }  // namespace mivo

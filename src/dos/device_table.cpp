@@ -4,6 +4,7 @@
 
 #include "dos/devices.h"
 #include "dos/memory_disk.h"
+#include "dos/options/driver_startup.h"
 
 namespace mivo {
 namespace {
@@ -27,9 +28,18 @@ void loadVirtdrv(DriverCall& call) {
     call.dos.console("  Drive C: " + std::to_string(kb) + "K bytes\r\n");
 }
 
-// ZORORUR: the memory-expansion driver. It loads; what it sets up is the
-// memory options' own work.
-void loadZororur(DriverCall&) {}
+// ZORORUR: the memory-expansion driver. It reads the option recorded on the
+// boot diskette, puts the expansion memory to use, sets up the option's
+// memory disk as C: (unless a driver before it made C:) and shows its lines.
+void loadZororur(DriverCall& call) {
+    DosSession& s = call.dos;
+    DriverStartup startup = driverStartup(readOptionRecord(s.machine.driveA), s.memoryDisk);
+    s.console("\r\n");
+    for (const std::string& line : driverStartupLines(startup)) s.console(line + "\r\n");
+    if (startup.layout.memoryDiskKb > 0)
+        setUpMemoryDisk(s, static_cast<std::uintmax_t>(startup.layout.memoryDiskKb));
+    s.memory = memoryInForce(startup);
+}
 
 constexpr DriverEntry kDrivers[] = {
     {"VIRTDRV", loadVirtdrv},

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/options/memory_option.h"
 #include "dos/teletype.h"
 #include "platform/machine.h"
 
@@ -51,8 +52,9 @@ public:
     bool printInstalled = false;
     bool memoryDisk = false;   // a driver has set up drive C:
     bool exitRequested = false;  // EXIT was typed in a second command interpreter
-    // Memory that programs can use; the memory-expansion driver raises it.
-    std::uintmax_t memoryBytes = 128 * 1024;
+    // The memory in force since boot: the system board's, or what the
+    // memory-expansion driver set up.
+    MemoryInForce memory;
 
     // The drive a letter names, when this machine has it now (A:, and C:
     // while the memory disk is set up); nullptr otherwise.

@@ -18,6 +18,8 @@ std::string line(std::uintmax_t n, const std::string& what) {
     return buf;
 }
 
+constexpr std::uintmax_t kDosResidentBytes = 24 * 1024;
+
 std::uintmax_t clusters(std::uintmax_t n) { return (n + kClusterSize - 1) / kClusterSize * kClusterSize; }
 
 }  // namespace
@@ -61,8 +63,10 @@ int runChkdskProgram(ProgramCall& call) {
     s.outLine(line(userBytes, "bytes in " + std::to_string(files) + " user files"));
     s.outLine(line(free, "bytes available on disk"));
     s.out("\r\n");
-    s.outLine(line(s.memoryBytes, "bytes total memory"));
-    s.outLine(line(s.memoryBytes > 32768 ? s.memoryBytes - 32768 : 0, "bytes free"));
+    // Memory for programs, less what DOS and the command interpreter hold.
+    auto programBytes = static_cast<std::uintmax_t>(s.memory.layout.programKb) * 1024;
+    s.outLine(line(programBytes, "bytes total memory"));
+    s.outLine(line(programBytes > kDosResidentBytes ? programBytes - kDosResidentBytes : 0, "bytes free"));
     return 0;
 }
 
