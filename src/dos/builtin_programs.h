@@ -16,6 +16,6 @@ int runChkdskProgram(ProgramCall& call);    // CHKDSK.COM
 int runBasicProgram(ProgramCall& call);     // BASIC.COM
 int runSizeupProgram(ProgramCall& call);    // SIZEUP.EXE: OPTSET's memory report
 int runQselProgram(ProgramCall& call);      // QSEL.EXE: OPTSET's option selector
-int runPlannerProgram(ProgramCall& call);   // PLANNER.EXE: the application diskette's program
+int runLedgerProgram(ProgramCall& call);    // LEDGER.EXE: the application diskette's program
 
 }  // namespace mivo

@@ -1,5 +1,5 @@
 // The memory options' programs on the DOS: SIZEUP and QSEL (which OPTSET.BAT
-// runs) and the application diskette's Home Planner. They see the DOS through
+// runs) and the application diskette's HOME LEDGER. They see the DOS through
 // a ProgramEnv: the current drive, the memory disk, the memory in force, the
 // keyboard and standard output.
 #include "dos/builtin_programs.h"
@@ -26,6 +26,6 @@ int runWithEnv(ProgramCall& call) {
 
 int runSizeupProgram(ProgramCall& call) { return runWithEnv<runSizeup>(call); }
 int runQselProgram(ProgramCall& call) { return runWithEnv<runQsel>(call); }
-int runPlannerProgram(ProgramCall& call) { return runWithEnv<runPlanner>(call); }
+int runLedgerProgram(ProgramCall& call) { return runWithEnv<runLedger>(call); }
 
 }  // namespace mivo

@@ -10,7 +10,7 @@ constexpr ProgramEntry kPrograms[] = {
     {"VOMEM", runVomemProgram},   {"COMMAND", runCommandProgram}, {"DISKCOPY", runDiskcopyProgram},
     {"MODE", runModeProgram},     {"MORE", runMoreProgram},       {"PRINT", runPrintProgram},
     {"FORMAT", runFormatProgram}, {"CHKDSK", runChkdskProgram},   {"BASIC", runBasicProgram},
-    {"SIZEUP", runSizeupProgram}, {"QSEL", runQselProgram},       {"PLANNER", runPlannerProgram},
+    {"SIZEUP", runSizeupProgram}, {"QSEL", runQselProgram},       {"LEDGER", runLedgerProgram},
 };
 
 }  // namespace
