@@ -11,6 +11,7 @@
 #include "dos/prompt.h"
 #include "dos/programs.h"
 #include "dos/system_files.h"
+#include "platform/atomic_file.h"
 
 namespace mivo {
 namespace {
@@ -47,16 +48,14 @@ bool hasSystemFiles(Drive& a) {
     }
 }
 
+// The boot loader looks at COMMAND.COM without DOS file operations (an
+// injected fault is left for DOS's own operations).
 bool hasCommandInterpreter(Drive& a) {
-    try {
-        FileReader r = a.openRead(std::string("\\") + kCommandFile);
-        std::string content = r.readAll();
-        r.close();
-        auto tag = builtinTagOf(content);
-        return tag && tag->kind == BuiltinKind::Program && tag->name == "COMMAND";
-    } catch (const DiskError&) {
-        return false;
-    }
+    auto host = a.hostPath(std::string("\\") + kCommandFile);
+    std::string content;
+    if (!host || !readHostFile(*host, content)) return false;
+    auto tag = builtinTagOf(content);
+    return tag && tag->kind == BuiltinKind::Program && tag->name == "COMMAND";
 }
 
 void showBanner(DosSession& s) {

@@ -65,6 +65,7 @@ void loadDevice(DosSession& s, const std::string& value) {
 void processConfigSys(DosSession& s) {
     std::string text;
     try {
+        if (!s.machine.driveA.exists("\\CONFIG.SYS")) return;
         FileReader r = s.machine.driveA.openRead("\\CONFIG.SYS");
         text = r.readAll();
         r.close();

@@ -1,0 +1,75 @@
+// Helpers for tests of the simulated DOS: boot diskettes made in a folder,
+// headless boots from them, and the screen's text.
+#pragma once
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/builtin_diskettes.h"
+#include "dos/diskette_contents.h"
+#include "dos/system_files.h"
+#include "harness.h"
+
+namespace mivo::test {
+
+using Files = std::map<std::string, std::string>;  // DOS path ("OPTSET/X.BAT") -> content
+
+// A bootable diskette folder: the system files and COMMAND.COM, then `files`.
+inline fs::path makeBootDiskette(const fs::path& folder, const Files& files) {
+    fs::create_directories(folder);
+    for (const char* name : {kBiosFile, kDosFile, kCommandFile}) writeBytes(folder / name, systemFileContent(name));
+    for (const auto& [path, content] : files) writeBytes(folder / path, content);
+    return folder;
+}
+
+// The memory disk C: of 96K, as the options diskette sets it up.
+inline Files withMemoryDisk(Files files) {
+    files["CONFIG.SYS"] = dosTextFile({"DEVICE=VIRTDRV.COM 96"});
+    files["VIRTDRV.COM"] = driverFile("VIRTDRV", "memory disk", 1792);
+    return files;
+}
+
+// `mivo boot` headless from a diskette folder in drive A:.
+inline RunResult bootFrom(const fs::path& machine, const fs::path& diskette, const std::string& keys,
+                          std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"boot", "--drive", "A=" + diskette.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runHeadless(machine, keys, args);
+}
+
+// The rows of a dump's screen, blanks trimmed at the right; trailing empty
+// rows left out.
+inline std::vector<std::string> screenLines(const std::string& dump) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) {
+        std::string row = dumpRow(dump, r);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+inline std::string screenText(const std::string& dump) {
+    std::string out;
+    for (const auto& r : screenLines(dump)) out += r + "\n";
+    return out;
+}
+
+// The trace's event lines (those that begin with '@').
+inline std::vector<std::string> traceEvents(const std::string& trace) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == '@') out.push_back(line);
+    return out;
+}
+
+inline bool hasEvent(const std::string& trace, const std::string& event) {
+    for (const auto& e : traceEvents(trace))
+        if (e == event) return true;
+    return false;
+}
+
+}  // namespace mivo::test
