@@ -66,6 +66,8 @@ inline std::vector<std::string> traceEvents(const std::string& trace) {
     return out;
 }
 
+inline std::string textBefore26(const std::string& text) { return text.substr(0, text.find('\x1a')); }
+
 inline bool hasEvent(const std::string& trace, const std::string& event) {
     for (const auto& e : traceEvents(trace))
         if (e == event) return true;
