@@ -3,6 +3,7 @@
 // read with capture-pane. Skipped, with a message, where tmux is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -183,9 +184,10 @@ struct TerminalRun : ::testing::Test {
 
     // A pane command: records `stty -a` before and after mivo, mivo's pid
     // and its exit status, then keeps the pane (and its last picture) open.
-    std::string paneCommand(const std::string& mivoArgs, const std::string& env = "") const {
+    std::string paneCommand(const std::string& mivoArgs, const std::string& env = "",
+                            const std::string& before = "") const {
         std::string mivo = "exec env " + env + " " + shellQuote(MIVO_BINARY) + " " + mivoArgs;
-        return "stty -a > stty.before; sh -c " + shellQuote("echo $$ > pid; " + mivo) +
+        return "stty -a > stty.before; sh -c " + shellQuote(before + "echo $$ > pid; " + mivo) +
                "; code=$?; stty -a > stty.after; echo $code > status; sleep 600";
     }
     std::string vomem() const { return "vomem --machine " + shellQuote(machine.string()); }
@@ -321,6 +323,23 @@ TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
         expectTerminalAsFound();
     }
     if (!canCrash) GTEST_SKIP() << "no run waits for a key yet: the crash cases were left out";
+}
+
+TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
+    // Under nohup the hang-up signal stays ignored; the closed terminal must
+    // then end the run rather than wake the key wait over and over.
+    if (!waitsForKey(3)) GTEST_SKIP() << "no run waits for a key yet";
+    test::setMarker(machine, 3);
+    int pidOf = 0;
+    {
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem(), "", "trap '' HUP; "));
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
+        pidOf = pid();
+        ASSERT_GT(pidOf, 0);
+    }  // the server goes, and the terminal with it
+    EXPECT_TRUE(waitUntil([&] { return ::kill(pidOf, 0) != 0; }, 10)) << "mivo still runs after the hang-up";
+    ::kill(pidOf, SIGKILL);
 }
 
 TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {

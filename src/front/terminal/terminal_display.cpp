@@ -16,9 +16,10 @@
 namespace mivo {
 namespace {
 
-// Answers a lone Esc this long after it arrives; the bytes of an escape
-// sequence come together, well within it.
-constexpr int kEscDelayMs = 25;
+// A lone Esc is taken as the Esc key this long after it arrives (the bytes of
+// an escape sequence come together, well within it), so the Mivo sees Esc
+// within 25 ms of the key.
+constexpr int kEscDelayMs = 20;
 // Our own code for Ctrl+Alt+Del where the terminal description has none.
 constexpr int kOwnCtrlAltDelCode = KEY_MAX + 0x400;
 

@@ -53,7 +53,7 @@ public:
     void bell();
 
     // The next key the terminal has sent, or Kind::None when none is waiting.
-    // An Esc alone arrives after the escape delay (25 ms).
+    // An Esc alone arrives after the escape delay (20 ms).
     RawKey readKey();
     int ctrlAltDelCode() const { return ctrlAltDelCode_; }
 

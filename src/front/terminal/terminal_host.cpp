@@ -143,8 +143,9 @@ void TerminalHost::waitForInput(double timeout) {
             ::nanosleep(&ts, nullptr);
         }
     }
-    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
-        // Hung up: no key can come any more; the machine is switched off.
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        // The terminal hung up (and SIGHUP was ignored): no key can come any
+        // more, and polling again would return at once. The machine goes off.
         pending_ = MachineEvent::Kind::PowerOff;
     }
 }
