@@ -27,6 +27,8 @@ constexpr int kOwnCtrlAltDelCode = KEY_MAX + 0x400;
 constexpr int kStatusFg = 0, kStatusBg = 7;
 constexpr int kMenuFg = 0, kMenuBg = 7, kMenuTitleFg = 1;
 constexpr int kSelectedFg = 15, kSelectedBg = 1;
+// The foreground blanks are drawn in (it cannot be seen).
+constexpr int kBlankFg = 7;
 
 std::string envOr(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
@@ -167,9 +169,22 @@ void TerminalDisplay::drawMargin(const TerminalLayout& l, int border) {
 
 void TerminalDisplay::drawCells(const TerminalLayout& l, const Screen& s) {
     for (int r = 1; r <= Screen::kRows; ++r) {
+        // A blank's foreground cannot be seen. Blanks take the foreground of
+        // the text before them on the row (or after them, at its start), so
+        // a line of text with its spaces needs no colour change, and a change
+        // of a blank's foreground alone sends nothing.
+        int textFg = kBlankFg;
+        for (int c = 1; c <= l.mivoColumns; ++c) {
+            if (s.at(r, c).ch != ' ' && s.at(r, c).ch != 0) {
+                textFg = s.at(r, c).fg;
+                break;
+            }
+        }
         for (int c = 1; c <= l.mivoColumns; ++c) {
             const Cell& cell = s.at(r, c);
-            put(l.screenTop() + r - 1, l.screenLeft() + c - 1, cp437ToUnicode(cell.ch), look(cell.fg, cell.bg));
+            char32_t glyph = cp437ToUnicode(cell.ch);
+            if (glyph != U' ') textFg = cell.fg;
+            put(l.screenTop() + r - 1, l.screenLeft() + c - 1, glyph, look(glyph == U' ' ? textFg : cell.fg, cell.bg));
         }
     }
 }

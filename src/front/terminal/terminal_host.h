@@ -32,7 +32,7 @@ public:
     // (the rest of a printed text) much less. Frames are sent at most this often.
     static constexpr double kPlacedCellSeconds = 0.0015;
     static constexpr double kFollowingCellSeconds = 0.00025;
-    static constexpr double kFrameSeconds = 1.0 / 60;
+    static constexpr double kFrameSeconds = 1.0 / 30;
     // A count of a program's busy pause.
     static constexpr double kSecondsPerCount = 0.00005;
     // How long the status line shows a message.
