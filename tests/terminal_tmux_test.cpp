@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "front/common/screen_dump.h"
@@ -115,6 +116,8 @@ public:
         return out;
     }
     bool shows(const std::string& text) const { return captureText().find(text) != std::string::npos; }
+    // The pane with its colours, as escape sequences.
+    std::string captureColours() const { return runCommand(tmux_ + " capture-pane -p -e").second; }
 
     void sendKeys(const std::string& keys) const { runCommand(tmux_ + " send-keys " + keys); }
     void resize(int cols, int rows) {
@@ -238,6 +241,35 @@ TEST_F(TerminalRun, FirstRunShowsTheTitleAsTheHeadlessRunAndLeavesTheTerminalAsF
     EXPECT_TRUE(paneShows(t, want, 2));
     EXPECT_EQ(test::readMarker(machine), 1);
     expectTerminalAsFound();
+}
+
+TEST_F(TerminalRun, ColoursAreTheTerminalsOrTheDisplaysExactPalette) {
+    // The title screen's blue (display colour 1): ANSI blue (44) in a 16-colour
+    // terminal, 0000AA where the terminal takes 24-bit colour. Bright white
+    // text (15) is 97 or FFFFFF.
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"", "\x1b[44m", "\x1b[97m"},
+        {"COLORTERM=truecolor", "\x1b[48;2;0;0;170m", "\x1b[38;2;255;255;255m"},
+        {"COLORTERM=24bit", "\x1b[48;2;0;0;170m", "\x1b[38;2;255;255;255m"},
+    };
+    // 24-bit colour needs the direct-colour description of the terminal
+    // (Debian's ncurses-term package).
+    bool direct = runCommand("infocmp tmux-direct").first == 0;
+    for (const auto& [env, blue, white] : cases) {
+        SCOPED_TRACE(env);
+        if (*env && !direct) {
+            std::cout << "tmux-direct is not installed: the 24-bit case is skipped\n";
+            continue;
+        }
+        fs::remove(dir / "status");
+        fs::remove_all(machine);
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem(), std::string("-u COLORTERM ") + env));
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(ended());
+        std::string colours = t.captureColours();
+        EXPECT_NE(colours.find(blue), std::string::npos) << colours;
+        EXPECT_NE(colours.find(white), std::string::npos) << colours;
+    }
 }
 
 TEST_F(TerminalRun, FirstScreensTypedWithSendKeysMatchTheHeadlessDumps) {
