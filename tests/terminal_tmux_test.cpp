@@ -6,6 +6,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -416,15 +417,23 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     t.sendKeys("F11");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Machine") && t.shows("New blank diskette"); }, 5))
         << t.captureText();
+    std::string blank = MachineFolder(machine).freshShelfName("blank");
     t.sendKeys("Down Down Down Enter");
-    ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette blank3 on the shelf"); }, 5)) << t.captureText();
-    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / "blank3"));
+    ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette " + blank + " on the shelf"); }, 5))
+        << t.captureText();
+    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / blank));
 
     t.sendKeys("F11");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette for drive A:..."); }, 5));
     t.sendKeys("Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
-    t.sendKeys("Home Down Enter");  // the list is in name order: app, then blank1
+    // The list is in name order; go to blank1 from the top.
+    auto names = MachineFolder(machine).shelfNames();
+    auto at = std::find(names.begin(), names.end(), "blank1");
+    ASSERT_NE(at, names.end());
+    std::string keys = "Home";
+    for (auto i = names.begin(); i != at; ++i) keys += " Down";
+    t.sendKeys(keys + " Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette blank1 in drive A:"); }, 5)) << t.captureText();
     EXPECT_EQ(test::readBytes(machine / "drive-a"), "blank1\n");
 

@@ -74,8 +74,7 @@ void TerminalHost::sleepUntil(double t) {
         serve(*machine_, t, false);
         return;
     }
-    double left = t - now();
-    if (left > 0) waitForInput(left);
+    for (double left = t - now(); left > 0; left = t - now()) waitForInput(left);
 }
 
 void TerminalHost::tone(Machine& m) {
@@ -160,7 +159,9 @@ void TerminalHost::readKeys(Machine& m) {
         switch (key.kind) {
             case TerminalKey::Kind::Char: m.keyboard.typeChar(key.text[0]); break;
             case TerminalKey::Kind::KeyString: m.keyboard.typeKeyString(key.text); break;
-            case TerminalKey::Kind::Menu: runMenu(m); break;
+            case TerminalKey::Kind::Menu:
+                if (fits(m)) runMenu(m);  // not while the screen cannot be shown
+                break;
             case TerminalKey::Kind::Restart: pending_ = MachineEvent::Kind::Restart; break;
             case TerminalKey::Kind::None: break;
         }
