@@ -126,6 +126,7 @@ public:
         rows_ = rows;
         runCommand(tmux_ + " resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
     }
+    const std::string& command() const { return tmux_; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
@@ -215,10 +216,11 @@ struct TerminalRun : ::testing::Test {
     }
 
     // The headless screen of a run with `keys` on a copy of a machine at `marker`.
-    std::string headlessDump(int marker, const std::string& keys, int* status = nullptr) {
+    std::string headlessDump(int marker, const std::string& keys, int* status = nullptr,
+                             const std::string& mode = "vomem") {
         fs::path m = dir / ("headless-" + std::to_string(headlessRuns_++));
         if (marker) test::setMarker(m, marker);
-        test::RunResult r = test::runHeadless(m, keys);
+        test::RunResult r = test::runHeadless(m, keys, {mode});
         if (status) *status = r.status;
         return r.dump;
     }
@@ -451,6 +453,51 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     ASSERT_TRUE(ended());
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(test::readMarker(machine), 3);  // a restart writes nothing
+    expectTerminalAsFound();
+}
+
+TEST_F(TerminalRun, PoweredOnMachineRebootsFromTheMenusDisketteIntoThe80ColumnMode) {
+    int status = 0;
+    std::string intro = headlessDump(0, "", &status, "boot");
+    if (status != 3) GTEST_SKIP() << "the powered-on machine does not wait for a key yet";
+    std::string prompt = headlessDump(0, "{A=dos}<Ctrl-Alt-Del>", &status, "boot");
+    std::string wide = headlessDump(0, "{A=dos}<Ctrl-Alt-Del> mode<Space>bw80<Enter>", &status, "boot");
+    ASSERT_NE(wide.find("mivo-screen 80x25"), std::string::npos) << wide;
+
+    Tmux t(dir.path(), 90, 30, paneCommand("boot --machine " + shellQuote(machine.string())));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(paneShows(t, intro, 20));
+    // F11, the diskette list, "dos", then F12: the machine boots that diskette.
+    t.sendKeys("F11 Enter");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
+    auto names = MachineFolder(machine).shelfNames();
+    auto at = std::find(names.begin(), names.end(), "dos");
+    ASSERT_NE(at, names.end());
+    std::string keys = "Home";
+    for (auto i = names.begin(); i != at; ++i) keys += " Down";
+    t.sendKeys(keys + " Enter");
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette dos in drive A:"); }, 5)) << t.captureText();
+    t.sendKeys("F12");
+    ASSERT_TRUE(paneShows(t, prompt, 20));
+    t.sendKeys("m o d e Space b w 8 0 Enter");
+    ASSERT_TRUE(paneShows(t, wide, 20));
+    // The terminal's cursor stands where the Mivo's does.
+    TerminalLayout l = layoutFor(30, 90, 80);
+    Screen s;
+    ASSERT_TRUE(parseScreenDump(wide, s));
+    std::string cursor = runCommand(t.command() + " display -p '#{cursor_x},#{cursor_y}'").second;
+    EXPECT_EQ(cursor, std::to_string(l.screenLeft() + s.cursorCol() - 1) + "," +
+                          std::to_string(l.screenTop() + s.cursorRow() - 1) + "\n");
+
+    // 84x28 is needed now; narrower shows the message, wider the screen.
+    t.resize(80, 30);
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Terminal too small: needs 84x28 (now 80x30)"); }, 5))
+        << t.captureText();
+    t.resize(90, 30);
+    EXPECT_TRUE(paneShows(t, wide));
+    t.sendKeys("F11 End Enter");  // power off
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(exitStatus(), 0);
     expectTerminalAsFound();
 }
 
