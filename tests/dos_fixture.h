@@ -38,6 +38,40 @@ inline RunResult bootFrom(const fs::path& machine, const fs::path& diskette, con
     return runHeadless(machine, keys, args);
 }
 
+// A command line as a key-script burst: typed, then Enter.
+// A "<Name>" of letters, digits and dashes stays a named key ("<F3>").
+inline std::string typed(const std::string& line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '<') {
+            auto close = line.find('>', i);
+            bool named = close != std::string::npos && close > i + 1 &&
+                         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-", i + 1) == close;
+            if (named) {
+                out += line.substr(i, close - i + 1);
+                i = close;
+            } else {
+                out += "<lt>";
+            }
+        } else if (c == ' ') {
+            out += "<Space>";
+        } else if (c == '{') {
+            out += "<lb>";
+        } else {
+            out += c;
+        }
+    }
+    return out + "<Enter>";
+}
+
+// Several command lines, one burst each.
+inline std::string typedLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += (out.empty() ? "" : " ") + typed(l);
+    return out;
+}
+
 // The rows of a dump's screen, blanks trimmed at the right; trailing empty
 // rows left out.
 inline std::vector<std::string> screenLines(const std::string& dump) {

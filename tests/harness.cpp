@@ -130,9 +130,11 @@ std::string dumpRow(const std::string& dump, int row) {
     std::istringstream in(dump);
     std::string line;
     for (int i = 0; i <= row && std::getline(in, line);) ++i;
+    // The glyphs may hold '|' themselves; the colour columns never do.
     auto a = line.find('|');
-    auto b = line.find('|', a + 1);
-    return a == std::string::npos || b == std::string::npos ? std::string() : line.substr(a + 1, b - a - 1);
+    auto c = line.rfind('|');
+    auto b = c == std::string::npos || c == 0 ? std::string::npos : line.rfind('|', c - 1);
+    return a == std::string::npos || b == std::string::npos || b <= a ? std::string() : line.substr(a + 1, b - a - 1);
 }
 
 }  // namespace mivo::test

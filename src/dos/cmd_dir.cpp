@@ -11,16 +11,17 @@
 namespace mivo {
 namespace {
 
-constexpr const char* kStamp = "  1-01-80  12:00a";
+constexpr const char* kDate = "1-01-80";
+constexpr const char* kTime = "12:00a";
 
 std::string entryLine(const DosEntry& e) {
     std::string base = e.name.substr(0, e.name.find('.'));
     std::string ext = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
     char buf[64];
     if (e.isDirectory) {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s   <DIR>  %s", base.c_str(), ext.c_str(), kStamp);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s %9s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", kDate, kTime);
     } else {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s %8ju%s", base.c_str(), ext.c_str(), e.size, kStamp);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s %9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, kDate, kTime);
     }
     return buf;
 }

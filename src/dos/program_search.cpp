@@ -79,7 +79,7 @@ void runProgramNamed(DosSession& s, std::string_view word, std::string_view tail
     const ProgramEntry* entry = tag && tag->kind == BuiltinKind::Program ? findProgram(tag->name) : nullptr;
     s.trace("@run " + std::string(1, found->drive) + ":" + found->path);
     if (tag && tag->kind == BuiltinKind::Driver) {
-        s.outLine("Load this driver with DEVICE= in CONFIG.SYS");
+        s.outLine("Load it with DEVICE= in CONFIG.SYS");
         return;
     }
     if (!entry) {

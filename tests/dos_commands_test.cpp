@@ -1,0 +1,245 @@
+// The DOS commands at the prompt, case by case: what they print and what they
+// leave on the diskettes. Each case boots a diskette without AUTOEXEC.BAT
+// (so the prompt comes at once) and types its command lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "dos_fixture.h"
+
+namespace mivo::test {
+namespace {
+
+struct CommandCase {
+    const char* name;
+    Files files;
+    std::vector<std::string> lines;  // typed at the prompt
+    std::vector<std::string> shows;  // texts the screen shows, in this order
+    Files expectFiles;               // files on A: afterwards (kAbsent: none)
+    bool memoryDisk = false;
+};
+
+const std::string kAbsent = "<absent>";
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<CommandCase> commandCases() {
+    std::string big(200000, 'b');
+    return {
+        {"CopyOneFile", {{"X.TXT", "hello"}}, {"copy x.txt y.txt"}, {"        1 File(s) copied"}, {{"Y.TXT", "hello"}}},
+        {"CopyWildcardsListsTheFilesIntoADirectory",
+         {{"ONE.DAT", "1"}, {"TWO.DAT", "2"}, {"SUB/KEEP", ""}},
+         {"copy *.dat sub", "dir sub"},
+         {"A:ONE.DAT", "A:TWO.DAT", "        2 File(s) copied", "ONE      DAT         1"},
+         {{"SUB/ONE.DAT", "1"}, {"SUB/TWO.DAT", "2"}}},
+        {"CopyJoinsSeveralFilesIntoOne",
+         {{"A.TXT", "a\r\n\x1a"}, {"B.TXT", "b\r\n"}},
+         {"copy *.txt all.doc"},
+         {"A:A.TXT", "A:B.TXT", "        1 File(s) copied"},
+         {{"ALL.DOC", "a\r\nb\r\n\x1a"}}},
+        {"CopyOfAMissingFile", {}, {"copy nosuch.txt c:"}, {"File not found", "        0 File(s) copied"}, {}},
+        {"CopyOntoItself", {{"X.TXT", "x"}}, {"copy x.txt a:"}, {"File cannot be copied onto itself", "        0 File(s) copied"}, {}},
+        {"CopyToAFullDisk",
+         {{"BIG.DAT", big}},
+         {"copy big.dat c:", "dir c:"},
+         {"Insufficient disk space", "        0 File(s) copied", "File not found"},
+         {},
+         true},
+        {"PathsNeverLeaveTheDrive",
+         {{"X.TXT", "x"}},
+         {"copy a:..\\..\\x c:", "copy x.txt ..\\y.txt", "type \\..\\x.txt", "cd .."},
+         {"File not found", "        0 File(s) copied", "Invalid directory", "File not found", "Invalid directory"},
+         {},
+         true},
+        {"CopyFromTheKeyboard",
+         {},
+         {"copy con note.txt", "first line", "second<F6>"},
+         {"first line", "second^Z", "        1 File(s) copied"},
+         {{"NOTE.TXT", "first line\r\nsecond"}}},
+        {"DelRemovesAndAsksBeforeAll",
+         {{"X.TXT", "x"}, {"Y.TXT", "y"}},
+         {"del x.txt", "del x.txt", "del *.*"},
+         {"File not found", "Are you sure (Y/N)? "},
+         {{"X.TXT", kAbsent}, {"Y.TXT", "y"}}},
+        {"DirListsFilesAndSpaceButNotTheSystemFiles",
+         {{"README.TXT", "12345"}, {"OPTSET/OPTSET.BAT", "x"}},
+         {"dir"},
+         {" Volume in drive A has no label", " Directory of  A:\\", "COMMAND  COM     17408   1-01-80  12:00a",
+          "OPTSET           <DIR>   1-01-80  12:00a", "README   TXT         5   1-01-80  12:00a",
+          "        3 File(s)    319488 bytes free"},
+         {}},
+        {"TypeStopsAtTheByte26", {{"X.TXT", "one\r\ntwo\r\n\x1ahidden"}}, {"type x.txt"}, {"one", "two", "A>"}, {}},
+        {"VerAndVol", {}, {"ver", "vol"}, {"Mivo DOS Version 2.10", " Volume in drive A has no label"}, {}},
+        {"DriveChanges",
+         {},
+         {"c:", "b:"},
+         {"A>c:", "Invalid drive specification", "A>b:", "Invalid drive specification", "A>"},
+         {}},
+        {"DriveChangeToTheMemoryDisk", {}, {"c:", "dir"}, {"A>c:", "C>dir", "Directory of  C:\\", "File not found"}, {}, true},
+        {"ModeSelectsTheDisplay", {{"MODE.COM", programFile("MODE", "", 600)}}, {"mode xx", "mode bw80"}, {"Invalid parameters"}, {}},
+        {"MorePagesItsInput",
+         {{"MORE.COM", programFile("MORE", "", 400)}, {"LONG.TXT", [] {
+               std::string t;
+               for (int i = 1; i <= 30; ++i) t += "line " + std::to_string(i) + "\r\n";
+               return t;
+           }()}},
+         {"more<long.txt"},
+         {"line 1", "line 24", "-- More --"},
+         {}},
+        {"PipesFeedTheNextCommand",
+         {{"MORE.COM", programFile("MORE", "", 400)}, {"X.TXT", "piped\r\n"}},
+         {"type x.txt | more"},
+         {"A>type x.txt | more", "piped", "A>"},
+         {}},
+        {"LineEditingKeys",
+         {},
+         {"verr<Backspace>", "<F3>", "xyz<Esc>ver", "<F1><F1>"},
+         {"Mivo DOS Version 2.10", "A>ver", "Mivo DOS Version 2.10", "A>xyz\\", "Mivo DOS Version 2.10",
+          "A>ve", "Bad command or file name"},
+         {}},
+        {"DirectoriesAreMadeEnteredAndRemoved",
+         {},
+         {"md work", "cd work", "copy con a.txt", "x<F6>", "cd", "cd \\", "rd work", "del work\\a.txt", "y",
+          "rd work", "dir"},
+         {"A:\\WORK", "Invalid path, not directory,", "or directory not empty", "File(s)"},
+         {{"WORK", kAbsent}}},
+        {"RenameKeepsTheContent",
+         {{"OLD.TXT", "content"}, {"TAKEN.TXT", "t"}},
+         {"ren old.txt new.txt", "ren new.txt taken.txt"},
+         {"Duplicate file name or File not found"},
+         {{"OLD.TXT", kAbsent}, {"NEW.TXT", "content"}}},
+        {"PathFindsProgramsElsewhere",
+         {{"BIN/MODE.COM", programFile("MODE", "", 600)}},
+         {"mode bw80", "path", "path \\bin", "mode xx", "path ;", "path"},
+         {"Bad command or file name", "No Path", "Invalid parameters", "No Path"},
+         {}},
+        {"AnUnknownProgramFileIsRefused",
+         {{"JUNK.COM", "not a program"}, {"DRV.COM", driverFile("VIRTDRV", "", 300)}},
+         {"junk", "drv"},
+         {"Error in EXE file", "Load it with DEVICE= in CONFIG.SYS"},
+         {}},
+    };
+}
+
+class Commands : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(Commands, RunAtThePrompt) {
+    const CommandCase& c = GetParam();
+    TempDir dir;
+    Files files = c.memoryDisk ? withMemoryDisk(c.files) : c.files;
+    fs::path a = makeBootDiskette(dir / "a", files);
+    // A single blank cell makes an empty file on the host.
+    for (const auto& [path, content] : c.files)
+        if (content.empty()) writeBytes(a / path, "");
+    RunResult r = bootFrom(dir / "m", a, typedLines(c.lines));
+    ASSERT_EQ(r.status, 3) << r.error;
+    // Every screen the trace shows, so that scrolled text still counts.
+    std::string seen;
+    std::istringstream in(r.trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 3 && line[2] == '|') seen += dumpRow("\n" + line, 1) + "\n";
+    std::size_t at = 0;
+    for (const auto& text : c.shows) {
+        auto found = seen.find(text, at);
+        EXPECT_NE(found, std::string::npos) << "missing: " << text << "\n" << screenText(r.dump);
+        if (found != std::string::npos) at = found + text.size();
+    }
+    for (const auto& [name, content] : c.expectFiles) {
+        if (content == kAbsent) {
+            EXPECT_FALSE(fs::exists(a / name)) << name;
+        } else {
+            EXPECT_EQ(readBytes(a / name), content) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Commands, ::testing::ValuesIn(commandCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(CommandsOnTheMachine, NothingOutsideADriveIsReached) {
+    // A link on the diskette to a file outside it is invisible to DOS.
+    TempDir dir;
+    writeBytes(dir / "secret.txt", "classified");
+    fs::path a = makeBootDiskette(dir / "a", withMemoryDisk({}));
+    fs::create_symlink(dir / "secret.txt", a / "LINK.TXT");
+    fs::create_directory_symlink(dir.path(), a / "UP");
+    RunResult r = bootFrom(dir / "m", a, typedLines({"type link.txt", "copy link.txt c:", "dir up", "copy up\\secret.txt c:",
+                                                     "del link.txt", "copy a:..\\secret.txt c:"}));
+    ASSERT_EQ(r.status, 3);
+    EXPECT_EQ(readBytes(dir / "secret.txt"), "classified");
+    EXPECT_TRUE(fs::is_symlink(a / "LINK.TXT"));
+    EXPECT_TRUE(fs::is_empty(dir / "m" / "C"));
+    EXPECT_EQ(screenText(r.dump).find("classified"), std::string::npos);
+}
+
+TEST(CommandsOnTheMachine, AWriteProtectedDisketteAsksAbortRetryIgnore) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {{"X.TXT", "x"}});
+    fs::permissions(a, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunResult r = bootFrom(dir / "m", a, typed("copy x.txt y.txt") + " a");
+    ASSERT_EQ(r.status, 3);
+    std::string text = screenText(r.dump);
+    EXPECT_NE(text.find("Write protect error writing drive A\nAbort, Retry, Ignore? a"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(a / "Y.TXT"));
+}
+
+TEST(CommandsOnTheMachine, ModeBw80GivesEightyColumns) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {{"MODE.COM", programFile("MODE", "", 600)}});
+    RunResult r = bootFrom(dir / "m", a, typed("mode bw80"));
+    EXPECT_EQ(r.dump.substr(0, r.dump.find('\n')), "mivo-screen 80x25 border=0 cursor=1,3 shown");
+    EXPECT_TRUE(hasEvent(r.trace, "@mode 80"));
+}
+
+TEST(CommandsOnTheMachine, PrintSendsFilesToThePrinter) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {{"PRINT.COM", programFile("PRINT", "", 900)}, {"X.TXT", "text\r\n\x1a"}});
+    RunResult r = bootFrom(dir / "m", a, typedLines({"print x.txt", "print x.txt", "print nosuch.txt", "echo direct>prn"}));
+    EXPECT_EQ(readBytes(dir / "m" / "printer.txt"), "text\r\n\ftext\r\n\fdirect\r\n");
+    std::string text = screenText(r.dump);
+    EXPECT_NE(text.find("Resident part of PRINT installed\n  A:\\X.TXT is currently being printed"), std::string::npos);
+    EXPECT_NE(text.find("File not found"), std::string::npos);
+}
+
+TEST(CommandsOnTheMachine, DiskcopyAndFormatWorkOnTheShelf) {
+    TempDir dir;
+    fs::path m = dir / "m";
+    // Boot the DOS diskette: FORMAT /S makes blank2 bootable, DISKCOPY then
+    // copies the DOS diskette onto blank1, with its prompts.
+    RunResult r = runHeadless(m, "{A=dos}<Ctrl-Alt-Del> " + typed("format /s") + " {A=blank2}<Enter> n {A=dos}" +
+                                     typed("diskcopy") + " x {A=blank1}x y x {A=blank2}x n",
+                              {"boot"});
+    ASSERT_EQ(r.status, 3) << r.error;
+    fs::path shelf = m / "diskettes";
+    EXPECT_TRUE(readBytes(shelf / "blank1" / "BASIC.COM") == readBytes(shelf / "dos" / "BASIC.COM"));
+    // "Copy another": Y copied blank1 (now the DOS copy) onto blank2.
+    EXPECT_TRUE(readBytes(shelf / "blank2" / "DISKCOPY.COM") == readBytes(shelf / "dos" / "DISKCOPY.COM"));
+    EXPECT_TRUE(hasEvent(r.trace, "@format A /S"));
+    std::string text = screenText(r.dump);
+    EXPECT_NE(text.find("Copy another (Y/N)? n"), std::string::npos) << text;
+}
+
+TEST(CommandsOnTheMachine, DiskcopyOntoAWriteProtectedTargetEndsTheCopy) {
+    TempDir dir;
+    fs::path m = dir / "m";
+    runHeadless(m, "<PowerOff>", {"boot"});  // makes the shelf
+    fs::permissions(m / "diskettes" / "blank1", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunResult r = runHeadless(m, "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " x {A=blank1}x n", {"boot"});
+    std::string text = screenText(r.dump);
+    EXPECT_NE(text.find("Target diskette write protected\n\nCopy process ended"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_empty(m / "diskettes" / "blank1"));
+}
+
+TEST(CommandsOnTheMachine, CtrlBreakAtThePromptCancelsTheLine) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {});
+    RunResult r = bootFrom(dir / "m", a, "dir<Ctrl-Break> ver<Enter>");
+    std::vector<std::string> lines = screenLines(r.dump);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[lines.size() - 6], "A>dir^C");
+    EXPECT_EQ(lines[lines.size() - 5], "A>ver");
+}
+
+}  // namespace
+}  // namespace mivo::test
