@@ -23,13 +23,8 @@ bool encodePng(const ScreenPicture& picture, std::string& png, std::string& erro
         colormap[i * 3 + 1] = palette[i].g;
         colormap[i * 3 + 2] = palette[i].b;
     }
-    // The first call measures, the second writes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(), 0, colormap)) {
-        error = std::string("cannot encode the PNG picture: ") + image.message;
-        png_image_free(&image);
-        return false;
-    }
+    // One pass into a buffer of the largest size the picture can take.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     png.assign(size, '\0');
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(), 0,
                                    colormap)) {

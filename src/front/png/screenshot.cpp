@@ -1,7 +1,9 @@
 #include "front/png/screenshot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "front/png/png_encoder.h"
 
