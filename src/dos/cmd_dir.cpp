@@ -14,14 +14,16 @@ namespace {
 constexpr const char* kDate = "1-01-80";
 constexpr const char* kTime = "12:00a";
 
+// "COMMAND  COM    17408   1-01-80  12:00a": 39 columns, so that a line
+// never fills the 40-column row.
 std::string entryLine(const DosEntry& e) {
     std::string base = e.name.substr(0, e.name.find('.'));
     std::string ext = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
     char buf[64];
     if (e.isDirectory) {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s %9s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", kDate, kTime);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s %-8s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", kDate, kTime);
     } else {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s %9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, kDate, kTime);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s%9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, kDate, kTime);
     }
     return buf;
 }
