@@ -135,6 +135,34 @@ TEST(Optset, SpaceBarShowsTheSevenOptionsInOrder) {
     }
 }
 
+// After a refusal the selector stays: once the diskette can be written
+// (the tab flipped, a diskette with room put in), Enter records.
+TEST(Optset, EnterAgainAfterARefusalRecords) {
+    for (int kind : {errkind::WriteProtected, errkind::DiskFull, errkind::NotReady, errkind::Media}) {
+        SCOPED_TRACE(kind);
+        ProgramBench bench("<Enter> <Enter>");
+        bench.machine.faults.add({'A', FileOp::WriteOpen, kind});
+        EXPECT_EQ(bench.run(optset), 0);
+        EXPECT_EQ(readBytes(bench.disk() / "ZORORUR.OPT"), "OPTION=MEMORY EXPANSION\r\n\x1a");
+        EXPECT_EQ(count(bench.trace.str(), "@beep"), 1u);
+        std::string d = bench.dump();
+        EXPECT_EQ(dumpRow(d, 17), "The option is recorded in drive A:.     ");
+        EXPECT_EQ(dumpRow(d, 18), std::string(40, ' ')) << "the refusal's lines are gone";
+    }
+}
+
+TEST(Optset, RefusalMessages) {
+    EXPECT_EQ(recordFailureText(RecordOutcome::WriteProtected, 'A').line1, "The diskette in A: is write-protected.");
+    EXPECT_EQ(recordFailureText(RecordOutcome::DiskFull, 'A').line1, "The diskette in A: is full.");
+    EXPECT_EQ(recordFailureText(RecordOutcome::NotReady, 'A').line1, "There is no diskette in drive A:");
+    EXPECT_EQ(recordFailureText(RecordOutcome::Failed, 'A').line1, "The diskette in A: cannot be written.");
+    for (RecordOutcome o : {RecordOutcome::WriteProtected, RecordOutcome::DiskFull, RecordOutcome::NotReady,
+                            RecordOutcome::Failed}) {
+        EXPECT_EQ(recordFailureText(o, 'A').line2, "Nothing was changed.");
+        EXPECT_LT(recordFailureText(o, 'A').line1.size(), 40u);
+    }
+}
+
 TEST(Optset, TheMemoryDiskIsNoPlaceForTheRecord) {
     ProgramBench bench("<Enter>");
     fs::create_directories(bench.dir / "C");

@@ -18,14 +18,13 @@ constexpr int kLabelRow = 12;       // rows 12 to 14: its label lines, and what 
 constexpr int kMessageRow = 17;     // rows 17 and 18: notes and messages
 constexpr int kKeysRow = 20;        // rows 20 to 22: the keys
 constexpr int kRestRow = 24;        // where the cursor is left for DOS
-constexpr int kBlue = 1;
 
 std::string kb(int kilobytes) { return std::to_string(kilobytes) + "KB"; }
 
 // The console set up for the OPTSET screen: 40 columns, blue background and border.
 void setUpConsole(Console& c, const Palette& p) {
     c.setTextMode40();
-    c.setColour(p.frame, kBlue, kBlue);
+    c.setColour(p.frame, p.background, p.background);
 }
 
 // Prints pieces on a row from column 1 and blanks the rest of it up to
@@ -63,12 +62,11 @@ public:
     int run() {
         setUpConsole(c_, p_);
         blankRows(c_, kStatusRow - 1, 25);
-        if (!env_.drive || env_.currentDrive != 'A') return refuseDrive();
+        if (!env_.drive || env_.drive == env_.memoryDisk) return refuseDrive();
         reading_ = readOptionRecord(*env_.drive);
         shown_ = reading_.option;
-        restingNote_ = reading_.state == RecordState::Recorded || reading_.state == RecordState::Absent
-                           ? !diskLoadsDriver()
-                           : false;
+        restingNote_ = (reading_.state == RecordState::Recorded || reading_.state == RecordState::Absent) &&
+                       !diskLoadsDriver();
         drawOutline();
         drawOption();
         showRestingMessage();
