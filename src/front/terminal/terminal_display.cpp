@@ -183,6 +183,9 @@ void TerminalDisplay::drawCells(const TerminalLayout& l, const Screen& s) {
         for (int c = 1; c <= l.mivoColumns; ++c) {
             const Cell& cell = s.at(r, c);
             char32_t glyph = cp437ToUnicode(cell.ch);
+            // Without colours, text in its own background colour (hidden on
+            // the Mivo) would show: it is drawn as the blank it looks like.
+            if (depth_ == Depth::Mono && (cell.fg & 15) == cell.bg) glyph = U' ';
             if (glyph != U' ') textFg = cell.fg;
             put(l.screenTop() + r - 1, l.screenLeft() + c - 1, glyph, look(glyph == U' ' ? textFg : cell.fg, cell.bg));
         }
