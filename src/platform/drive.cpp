@@ -31,7 +31,10 @@ std::vector<std::pair<std::string, fs::path>> visibleEntries(const fs::path& dir
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         std::string dosName = canonicalDosName(p.filename().string());
-        if (dosName.empty() || dosName == Drive::kTempName || isLink(p)) continue;
+        // The entry's type comes with the directory listing (no lstat per entry).
+        std::error_code linkEc;
+        bool link = it->is_symlink(linkEc);
+        if (dosName.empty() || dosName == Drive::kTempName || link || linkEc) continue;
         out.emplace_back(dosName, p);
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
