@@ -34,7 +34,7 @@ bool askCopyAnother(DosSession& s) {
     }
 }
 
-// One copy; false when it ended early (the message is shown).
+// One copy; a failure ends it early with its message.
 void copyOnce(DosSession& s, Drive& a) {
     s.out("\r\nInsert SOURCE diskette in drive A:\r\n\r\n");
     strikeAnyKey(s);
