@@ -6,6 +6,12 @@ namespace mivo {
 
 DisketteImage blankDiskette(std::string name) { return DisketteImage{std::move(name), {}}; }
 
+const std::vector<std::string>& builtinDisketteNames() {
+    static const std::vector<std::string> names = {kOptionsDisketteName, kDosDisketteName,
+                                                   kApplicationDisketteName, "blank1", "blank2"};
+    return names;
+}
+
 const std::vector<DisketteImage>& builtinDiskettes() {
     static const std::vector<DisketteImage> images = {
         optionsDiskette(kOptionsDisketteName), dosDiskette(kDosDisketteName),

@@ -14,6 +14,9 @@ inline constexpr const char* kApplicationDisketteName = "app";
 
 // The shelf: "options", "dos", "app", "blank1" and "blank2".
 const std::vector<DisketteImage>& builtinDiskettes();
+// Their names alone: a machine folder whose shelf has them all needs no image
+// built, which keeps start-up short.
+const std::vector<std::string>& builtinDisketteNames();
 
 // A new blank diskette of that name (for the machine menu's "new blank diskette").
 DisketteImage blankDiskette(std::string name);

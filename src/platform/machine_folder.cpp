@@ -73,6 +73,13 @@ bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error
     return true;
 }
 
+bool MachineFolder::shelfHas(const std::vector<std::string>& names) const {
+    std::error_code ec;
+    for (const auto& n : names)
+        if (!fs::is_directory(shelf() / n, ec)) return false;
+    return true;
+}
+
 std::string MachineFolder::disketteInA() const {
     std::string s;
     if (!readHostFile(driveAFile(), s)) return {};

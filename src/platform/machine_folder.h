@@ -40,6 +40,9 @@ public:
     bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
                  std::string& error);
 
+    // Whether the shelf holds a diskette of each of these names.
+    bool shelfHas(const std::vector<std::string>& names) const;
+
     // The diskette recorded in drive A: (empty: none).
     std::string disketteInA() const;
     bool setDisketteInA(const std::string& name, std::string& error);

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 namespace mivo {
 
 bool setUpMachine(Machine& m, const Options& o, std::string& error) {
-    if (!m.folder.prepare(builtinDiskettes(), kOptionsDisketteName, error)) return false;
+    static const std::vector<DisketteImage> none;
+    const auto& images = m.folder.shelfHas(builtinDisketteNames()) ? none : builtinDiskettes();
+    if (!m.folder.prepare(images, kOptionsDisketteName, error)) return false;
     std::error_code ec;
     if (o.driveC) {
         if (!fs::is_directory(*o.driveC, ec)) {
