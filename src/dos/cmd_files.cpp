@@ -16,23 +16,6 @@ std::vector<std::string> fileArguments(std::string_view tail) {
     return out;
 }
 
-// Asks a Y/N question; true for Y. Other keys are ignored.
-bool askYesNo(DosSession& s, std::string_view question) {
-    s.out(question);
-    for (;;) {
-        std::string k = s.readKey(WaitIdiom::Key);
-        if (k == "\x03") {
-            s.console("^C\r\n");
-            throw BreakSignal{};
-        }
-        if (k.size() != 1) continue;
-        char c = static_cast<char>(k[0] & ~0x20);
-        if (c != 'Y' && c != 'N') continue;
-        s.out(k + "\r\n");
-        return c == 'Y';
-    }
-}
-
 }  // namespace
 
 void cmdDel(DosSession& s, std::string_view tail) {

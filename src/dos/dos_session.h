@@ -103,6 +103,10 @@ private:
     unsigned long waitsSeen_ = 0;
 };
 
+// Asks a Y/N question on standard output and echoes the answer; true for Y.
+// Other keys are ignored; Ctrl+Break shows "^C" and throws BreakSignal.
+bool askYesNo(DosSession& s, std::string_view question);
+
 // A trace line's text: control bytes shown as '?', code page 437 as UTF-8.
 std::string traceText(std::string_view cp437Text);
 

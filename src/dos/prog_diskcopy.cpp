@@ -18,22 +18,6 @@ void strikeAnyKey(DosSession& s) {
     s.out("\r\n\r\n");
 }
 
-bool askCopyAnother(DosSession& s) {
-    s.out("Copy another (Y/N)? ");
-    for (;;) {
-        std::string k = s.readKey(WaitIdiom::Key);
-        if (k == "\x03") {
-            s.console("^C\r\n");
-            throw BreakSignal{};
-        }
-        if (k.size() != 1) continue;
-        char c = static_cast<char>(k[0] & ~0x20);
-        if (c != 'Y' && c != 'N') continue;
-        s.out(k + "\r\n");
-        return c == 'Y';
-    }
-}
-
 // One copy; a failure ends it early with its message.
 void copyOnce(DosSession& s, Drive& a) {
     s.out("\r\nInsert SOURCE diskette in drive A:\r\n\r\n");
@@ -73,7 +57,7 @@ int runDiskcopyProgram(ProgramCall& call) {
     }
     do {
         copyOnce(s, s.machine.driveA);
-    } while (askCopyAnother(s));
+    } while (askYesNo(s, "Copy another (Y/N)? "));
     return 0;
 }
 

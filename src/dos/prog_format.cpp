@@ -18,22 +18,6 @@ std::string bytesLine(std::uintmax_t n, const char* what) {
     return buf;
 }
 
-bool askAnother(DosSession& s) {
-    s.out("Format another (Y/N)? ");
-    for (;;) {
-        std::string k = s.readKey(WaitIdiom::Key);
-        if (k == "\x03") {
-            s.console("^C\r\n");
-            throw BreakSignal{};
-        }
-        if (k.size() != 1) continue;
-        char c = static_cast<char>(k[0] & ~0x20);
-        if (c != 'Y' && c != 'N') continue;
-        s.out(k + "\r\n");
-        return c == 'Y';
-    }
-}
-
 void formatOnce(DosSession& s, bool system) {
     Drive& a = s.machine.driveA;
     s.out("Insert new diskette for drive A:\r\nand strike ENTER when ready");
@@ -88,7 +72,7 @@ int runFormatProgram(ProgramCall& call) {
     }
     do {
         formatOnce(s, system);
-    } while (askAnother(s));
+    } while (askYesNo(s, "Format another (Y/N)? "));
     return 0;
 }
 
