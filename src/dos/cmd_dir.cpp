@@ -40,7 +40,7 @@ std::string wideEntry(const DosEntry& e) {
 
 void cmdDir(DosSession& s, std::string_view tail) {
     bool wide = false, paged = false;
-    std::string spec;
+    std::string pathArg;
     for (auto& a : splitArguments(tail)) {
         std::string u = upperCase(a);
         if (u == "/W") {
@@ -50,11 +50,11 @@ void cmdDir(DosSession& s, std::string_view tail) {
         } else if (u[0] == '/') {
             s.outLine("Invalid parameter");
             return;
-        } else if (spec.empty()) {
-            spec = a;
+        } else if (pathArg.empty()) {
+            pathArg = a;
         }
     }
-    auto p = parseDosPath(s, spec);
+    auto p = parseDosPath(s, pathArg);
     if (!p) {
         s.outLine("File not found");
         return;

@@ -4,15 +4,15 @@
 
 namespace mivo {
 
-std::optional<Fault> parseFault(const std::string& spec) {
-    auto first = spec.find(':');
-    auto second = spec.find(':', first == std::string::npos ? first : first + 1);
+std::optional<Fault> parseFault(const std::string& text) {
+    auto first = text.find(':');
+    auto second = text.find(':', first == std::string::npos ? first : first + 1);
     if (first != 1 || second == std::string::npos) return std::nullopt;
-    char d = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+    char d = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     if (d != 'A' && d != 'C') return std::nullopt;
     FileOp op;
-    if (!parseFileOp(spec.substr(2, second - 2), op)) return std::nullopt;
-    std::string kindText = spec.substr(second + 1);
+    if (!parseFileOp(text.substr(2, second - 2), op)) return std::nullopt;
+    std::string kindText = text.substr(second + 1);
     if (kindText.empty() || kindText.size() > 3) return std::nullopt;
     for (char c : kindText)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;

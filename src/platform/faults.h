@@ -15,8 +15,8 @@ struct Fault {
     int kind;
 };
 
-// Parses "A:write-open:70"; returns nullopt on a malformed spec.
-std::optional<Fault> parseFault(const std::string& spec);
+// Parses "A:write-open:70"; returns nullopt on a malformed text.
+std::optional<Fault> parseFault(const std::string& text);
 
 class FaultQueue {
 public:
