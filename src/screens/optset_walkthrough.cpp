@@ -7,25 +7,11 @@
 
 #include "control/screen_table.h"
 #include "platform/cp437.h"
+#include "screens/option_labels.h"
 #include "screens/screens.h"
 
 namespace mivo {
 namespace {
-
-// The labels printed inside the diskette outline (rows 8 to 10, column 23),
-// always at full length, so each overwrites the one before it.
-struct OptionLabel {
-    std::string_view line1, line2, line3;
-};
-constexpr std::array<OptionLabel, 7> kOptionLabels = {{
-    {"    STANDARD", "                ", "                "},
-    {"MEMORY EXPANSION", "             ", "               "},
-    {"MEMORY EXPANSION", "             ", "  W/MEMORY DISK"},
-    {"MEMORY EXPANSION", "    32K VIDEO", "               "},
-    {"MEMORY EXPANSION", "    32K VIDEO", "  W/MEMORY DISK"},
-    {"MEMORY EXPANSION", "    96K VIDEO", "               "},
-    {"MEMORY EXPANSION", "    96K VIDEO", "  W/MEMORY DISK"},
-}};
 
 // The uses an option suits: blocks A to E, printed in this order from row 7
 // for the options whose bit is set. An empty text is a blank line.

@@ -5,15 +5,7 @@
 namespace mivo {
 namespace {
 
-constexpr std::array<OptionLabel, kMemoryOptionCount> kLabels = {{
-    {"    STANDARD", "                ", "                "},
-    {"MEMORY EXPANSION", "             ", "               "},
-    {"MEMORY EXPANSION", "             ", "  W/MEMORY DISK"},
-    {"MEMORY EXPANSION", "    32K VIDEO", "               "},
-    {"MEMORY EXPANSION", "    32K VIDEO", "  W/MEMORY DISK"},
-    {"MEMORY EXPANSION", "    96K VIDEO", "               "},
-    {"MEMORY EXPANSION", "    96K VIDEO", "  W/MEMORY DISK"},
-}};
+static_assert(kOptionLabels.size() == kMemoryOptionCount);
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -46,7 +38,7 @@ std::string normalName(std::string_view name) {
 
 }  // namespace
 
-const OptionLabel& optionLabel(MemoryOption option) { return kLabels[static_cast<std::size_t>(option)]; }
+const OptionLabel& optionLabel(MemoryOption option) { return kOptionLabels[static_cast<std::size_t>(option)]; }
 
 std::string optionName(MemoryOption option) {
     std::string out = optionNameFirstLine(option);

@@ -2,6 +2,7 @@
 // installer's walkthrough shows them, and what each one gives: memory for
 // programs, the memory disk C: and the video buffer.
 #pragma once
+#include "screens/option_labels.h"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,6 @@ inline constexpr int kMemoryOptionCount = 7;
 inline constexpr MemoryOption kDefaultMemoryOption = MemoryOption::Expansion;
 
 // The three label lines of the walkthrough's diskette outline, at full length.
-struct OptionLabel {
-    std::string_view line1, line2, line3;
-};
 const OptionLabel& optionLabel(MemoryOption option);
 
 // The option's name on one line, its label lines joined with single spaces:
