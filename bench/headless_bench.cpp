@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "control/console.h"
+#include "console/console.h"
 #include "front/common/command_line.h"
-#include "front/common/session.h"
+#include "front/headless/headless_session.h"
 #include "front/headless/headless_host.h"
 
 namespace fs = std::filesystem;

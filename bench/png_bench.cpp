@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "front/common/screen_dump.h"
+#include "front/headless/screen_dump.h"
+#include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
 
 namespace fs = std::filesystem;

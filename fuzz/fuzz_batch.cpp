@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/batch.h"
-#include "dos/dos_session.h"
+#include "dos/shell/batch.h"
+#include "dos/session/dos_session.h"
 #include "front/headless/headless_host.h"
 #include "platform/atomic_file.h"
 

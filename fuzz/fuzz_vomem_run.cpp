@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "control/run.h"
+#include "installer/run_loop.h"
 #include "front/headless/headless_host.h"
 #include "handoff/dos_text.h"
 #include "handoff/resume_batch.h"

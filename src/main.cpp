@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "front/common/command_line.h"
-#include "front/common/session.h"
+#include "front/common/machine_setup.h"
+#include "front/headless/headless_session.h"
 #include "front/terminal/terminal.h"
 
 using namespace mivo;

@@ -1,7 +1,7 @@
 // The printing rules and the key idioms of the console.
 #include <gtest/gtest.h>
 
-#include "control/console.h"
+#include "console/console.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/builtin_diskettes.h"
-#include "dos/diskette_contents.h"
-#include "dos/system_files.h"
+#include "dos/diskettes/builtin_diskettes.h"
+#include "dos/diskettes/diskette_contents.h"
+#include "dos/session/system_files.h"
 #include "harness.h"
 
 namespace mivo::test {

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "control/start_run.h"
+#include "installer/start_run.h"
 #include "front/common/command_line.h"
-#include "front/common/screen_dump.h"
-#include "front/common/session.h"
+#include "front/headless/screen_dump.h"
+#include "front/common/machine_setup.h"
+#include "front/headless/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "install/disk_error_trap.h"
 

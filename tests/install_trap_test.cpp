@@ -7,6 +7,7 @@
 
 #include "harness.h"
 #include "install/disk_error_trap.h"
+#include "install/install_flow.h"
 #include "screens/screens.h"
 
 namespace mivo::test {

@@ -2,8 +2,8 @@
 // politely with less and runs with more, showing LEDGER.DAT.
 #include <gtest/gtest.h>
 
-#include "dos/options/app_program.h"
-#include "dos/options/driver_startup.h"
+#include "dos/memory_options/app_program.h"
+#include "dos/memory_options/driver_startup.h"
 #include "options_bench.h"
 
 namespace mivo::test {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
-#include "control/key_names.h"
-#include "dos/options/program_env.h"
-#include "front/common/screen_dump.h"
+#include "platform/key_names.h"
+#include "dos/memory_options/program_env.h"
+#include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"
 #include "front/headless/key_script.h"
 #include "harness.h"

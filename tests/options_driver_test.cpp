@@ -2,7 +2,7 @@
 // the record and the lines it shows.
 #include <gtest/gtest.h>
 
-#include "dos/options/driver_startup.h"
+#include "dos/memory_options/driver_startup.h"
 
 namespace mivo::test {
 namespace {

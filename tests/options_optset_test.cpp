@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "dos/options/driver_startup.h"
-#include "dos/options/optset_program.h"
+#include "dos/memory_options/driver_startup.h"
+#include "dos/memory_options/optset_program.h"
 #include "options_bench.h"
 
 namespace mivo::test {

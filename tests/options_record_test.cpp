@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "dos/options/option_record.h"
+#include "dos/memory_options/option_record.h"
 #include "harness.h"
 
 namespace mivo::test {

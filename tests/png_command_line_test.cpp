@@ -4,7 +4,8 @@
 
 #include <sstream>
 
-#include "front/common/screen_dump.h"
+#include "front/headless/screen_dump.h"
+#include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
 #include "harness.h"
 #include "png_test_support.h"

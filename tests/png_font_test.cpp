@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
-#include "front/png/code_page_glyphs.h"
-#include "front/png/psf_font.h"
+#include "front/picture/code_page_glyphs.h"
+#include "front/picture/psf_font.h"
+#include "front/png/font_file.h"
 #include "harness.h"
 #include "platform/cp437.h"
 
@@ -123,12 +124,12 @@ TEST(PsfFont, LoadsGzipAndPlainFilesAndNamesAMissingOne) {
     gzclose(gz);
     for (const char* name : {"plain.psf", "packed.psf.gz"}) {
         std::string error;
-        auto f = PsfFont::load(dir / name, error);
+        auto f = loadPsfFont(dir / name, error);
         ASSERT_TRUE(f) << name << ": " << error;
         EXPECT_EQ(f->glyphFor(U'A'), 65u) << name;
     }
     std::string error;
-    EXPECT_FALSE(PsfFont::load(dir / "nowhere.psf.gz", error));
+    EXPECT_FALSE(loadPsfFont(dir / "nowhere.psf.gz", error));
     EXPECT_NE(error.find("cannot open the font " + (dir / "nowhere.psf.gz").string()),
               std::string::npos)
         << error;

@@ -5,8 +5,9 @@
 #include <functional>
 #include <variant>
 
-#include "front/common/screen_dump.h"
-#include "front/png/code_page_glyphs.h"
+#include "front/headless/screen_dump.h"
+#include "front/picture/code_page_glyphs.h"
+#include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
 #include "harness.h"
 #include "platform/cp437.h"

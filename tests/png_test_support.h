@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "front/png/screen_picture.h"
+#include "front/picture/screen_picture.h"
 
 namespace mivo::test {
 

@@ -5,7 +5,8 @@
 #include <pthread.h>
 
 #include "front/common/command_line.h"
-#include "front/common/session.h"
+#include "front/common/machine_setup.h"
+#include "front/headless/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"
 #include "platform/machine.h"

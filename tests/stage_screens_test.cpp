@@ -6,12 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "control/run.h"
+#include "console/run.h"
 #include "front/headless/headless_host.h"
 #include "front/headless/key_script.h"
 #include "handoff/dos_text.h"
 #include "handoff/resume_batch.h"
 #include "harness.h"
+#include "install/install_flow.h"
 #include "screens/screens.h"
 
 namespace mivo::test {
@@ -141,6 +142,7 @@ public:
         run_ = std::make_unique<Run>(*machine_);
         run_->console.startOfRun();
         run_->state.quote = "\"";
+        run_->applicationInstall = Step{installAdvice};  // as start-up sets it
         run_->state.palette = Palette::standard();
         run_->state.stage = stage;
         run_->state.entryKey = entryKey;

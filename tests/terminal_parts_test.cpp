@@ -12,7 +12,7 @@
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
 #include "platform/keyboard.h"
-#include "dos/builtin_diskettes.h"
+#include "dos/diskettes/builtin_diskettes.h"
 
 namespace mivo {
 namespace {

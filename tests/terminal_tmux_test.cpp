@@ -14,7 +14,7 @@
 #include <iostream>
 #include <thread>
 
-#include "front/common/screen_dump.h"
+#include "front/headless/screen_dump.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
 #include "platform/cp437.h"

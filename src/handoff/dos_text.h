@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run.h"
+#include "console/run.h"
 
 namespace mivo {
 

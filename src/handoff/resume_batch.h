@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/run.h"
+#include "console/run.h"
 
 namespace mivo {
 

@@ -2,7 +2,7 @@
 // failures outside a patch attempt.
 #include "install/disk_error_trap.h"
 
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "install/install_flow.h"
 #include "platform/cp437.h"
 #include "platform/dos_name.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "control/run.h"
+#include "console/run.h"
 #include "platform/disk_error.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 // CONFIG.SYS that ends the stage-4 run with marker 5.
 #include "install/install_flow.h"
 
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "handoff/config_patcher.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"

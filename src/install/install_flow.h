@@ -1,9 +1,14 @@
-// The steps of the application-diskette flow at which the disk-error trap
-// continues (the flow's entry points are declared in screens/screens.h).
+// The application-diskette flow: its entry points, and the steps at which the
+// disk-error trap continues.
 #pragma once
-#include "control/run.h"
+#include "console/run.h"
 
 namespace mivo {
+
+// The advice before the installation (the main menu's "A"), and the entry of
+// a run that starts at stage 4.
+Step installAdvice(Run& run);
+Step installStage4Entry(Run& run);
 
 // The completion test: after a completed patch, marker 5 and the end of the
 // run; otherwise the patch prompt.

@@ -1,7 +1,7 @@
 // Backup preparation, the end of a stage-2 run: the label screen with its
 // diskette diagram, then the copy advice, which records stage 3 while its
 // prompt is shown. The resume batch written by stage 1 does the copy.
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -1,6 +1,6 @@
 // Drawing operations shared by several screens: the title box, the help-line
 // box and the restart prompt.
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

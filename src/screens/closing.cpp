@@ -1,7 +1,7 @@
 // The closing screens of a review: advice to use OPTSET with the help-line
 // box, then either the main menu again (skip path) or CONGRATULATIONS, which
 // holds until the machine is restarted.
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -1,7 +1,7 @@
 // The completion screen, hub of the later runs: the backup-complete variant
 // at a stage-3 start, the main menu once `entryKey` is 81, and the key loop
 // both share.
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 
@@ -94,7 +94,7 @@ Step completionScreen(Run& run) {
             return handOff(run);
         }
         if (key == "r" || key == "R" || (key == " " && !mainMenu)) return Step{optionDescriptions};
-        if (key == "a" || key == "A") return Step{installAdvice};
+        if (key == "a" || key == "A") return run.applicationInstall;
         if (key == "t" || key == "T") return Step{technicalReferenceChooser};
         c.beep();
     }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "control/key_names.h"
-#include "control/screen_table.h"
+#include "platform/key_names.h"
+#include "console/screen_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 

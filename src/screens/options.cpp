@@ -1,8 +1,8 @@
 // The memory option descriptions: seven information screens, shown one after
 // another. The fifth offers the two video-buffer screens (PgDn) or skips them,
 // and records the choice for the option walkthrough.
-#include "control/key_names.h"
-#include "control/screen_table.h"
+#include "platform/key_names.h"
+#include "console/screen_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

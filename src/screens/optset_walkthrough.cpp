@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "platform/cp437.h"
 #include "screens/option_labels.h"
 #include "screens/screens.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "control/run.h"
+#include "console/run.h"
 
 namespace mivo {
 
@@ -36,9 +36,5 @@ Step closingScreen1(Run& run);
 
 // Technical reference chooser.
 Step technicalReferenceChooser(Run& run);
-
-// Application-diskette installation.
-Step installAdvice(Run& run);
-Step installStage4Entry(Run& run);
 
 }  // namespace mivo

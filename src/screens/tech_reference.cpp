@@ -1,7 +1,7 @@
 // The technical reference chooser: ZORORUR.DOC shown page by page or sent to
 // the printer. The program does neither itself: it leaves the commands to the
 // resume batch and hands off.
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 

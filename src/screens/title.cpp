@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "control/screen_table.h"
+#include "console/screen_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 

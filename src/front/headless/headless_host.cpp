@@ -1,6 +1,6 @@
 #include "front/headless/headless_host.h"
 
-#include "front/common/screen_dump.h"
+#include "front/headless/screen_dump.h"
 #include "platform/machine.h"
 
 namespace mivo {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "control/key_names.h"
+#include "platform/key_names.h"
 
 namespace mivo {
 

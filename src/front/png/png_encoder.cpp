@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "front/png/font_file.h"
 #include "platform/atomic_file.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "front/png/screen_picture.h"
+#include "front/picture/screen_picture.h"
 
 namespace mivo {
 

@@ -1,0 +1,39 @@
+// Building blocks of the built-in diskettes.
+#include "dos/diskettes/builtin_diskettes.h"
+#include "dos/diskettes/diskette_contents.h"
+#include "dos/session/programs.h"
+#include "dos/session/system_files.h"
+
+namespace mivo {
+
+std::string dosTextFile(std::initializer_list<std::string_view> lines) {
+    std::string s;
+    for (auto l : lines) {
+        s += l;
+        s += "\r\n";
+    }
+    s += '\x1a';
+    return s;
+}
+
+std::string programFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Program, name, about, size);
+}
+
+std::string driverFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Driver, name, about, size);
+}
+
+std::string systemFileContent(std::string_view name) {
+    if (name == kBiosFile)
+        return builtinFileContent(BuiltinKind::Driver, "MIVOBIO", "Mivo DOS 2.10 input and output system", 4736);
+    if (name == kDosFile)
+        return builtinFileContent(BuiltinKind::Driver, "MIVODOS", "Mivo DOS 2.10 disk operating system", 17024);
+    return programFile("COMMAND", "Mivo DOS 2.10 command interpreter", 17408);
+}
+
+void addSystemFiles(DisketteImage& image) {
+    for (const char* name : {kBiosFile, kDosFile, kCommandFile}) image.files.push_back({name, systemFileContent(name)});
+}
+
+}  // namespace mivo

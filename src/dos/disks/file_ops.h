@@ -1,0 +1,38 @@
+// Whole-file reading and writing for DOS commands, the critical-error
+// question included, and the listing of the files a pattern names.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/disks/dos_path.h"
+#include "dos/session/dos_session.h"
+#include "platform/drive.h"
+
+namespace mivo {
+
+// Reads a whole file. A missing file throws DiskError 53; a critical error
+// asks "Abort, Retry, Ignore?" (CommandAbort unless retried).
+std::string readDosFile(DosSession& s, Drive& d, const std::string& path);
+// Writes a whole file, replacing any file of that name. A full disk throws
+// DiskError 61, a bad name 53; critical errors ask as above.
+void writeDosFile(DosSession& s, Drive& d, const std::string& path, std::string_view content);
+
+// The drive a path names, or nullptr after printing "Invalid drive specification".
+Drive* driveOrComplain(DosSession& s, char letter);
+
+// Whether a root-directory name is one of the hidden system files.
+bool isHiddenSystemFile(const std::string& dir, const std::string& name);
+
+// The files (and, when asked, directories) of a path's directory that its
+// name matches (all of them when it has none), hidden system files left out.
+// A missing directory gives none.
+std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p, bool withDirectories);
+
+// A DOS text up to its first end-of-file byte 26.
+std::string_view textBeforeEof(std::string_view text);
+
+// Sends text to the printer: appended to the machine folder's printer.txt.
+bool sendToPrinter(DosSession& s, std::string_view text);
+
+}  // namespace mivo

@@ -1,0 +1,38 @@
+// Critical disk errors: "Not ready error reading drive A" and the question
+// "Abort, Retry, Ignore?", as DOS asks it on the console.
+#pragma once
+#include <utility>
+
+#include "dos/session/dos_session.h"
+#include "platform/disk_error.h"
+
+namespace mivo {
+
+enum class CriticalAnswer { Abort, Retry, Ignore };
+
+// Whether an error kind is one that DOS puts to the user (not ready, write
+// protected, media and device errors), rather than one the command reports
+// itself (file not found, disk full).
+bool isCriticalError(int kind);
+
+// The message line for a critical error: "Write protect error writing drive A".
+std::string criticalErrorMessage(const DiskError& e);
+
+// Shows the message and asks; reads A, R or I in either case.
+CriticalAnswer askCriticalError(DosSession& s, const DiskError& e);
+
+// Runs `op`; on a critical disk error asks the user: Retry runs it again,
+// Abort and Ignore end the command (CommandAbort). Other disk errors pass on.
+template <class Op>
+auto withRetry(DosSession& s, Op&& op) -> decltype(op()) {
+    for (;;) {
+        try {
+            return op();
+        } catch (const DiskError& e) {
+            if (!isCriticalError(e.kind)) throw;
+            if (askCriticalError(s, e) != CriticalAnswer::Retry) throw CommandAbort{};
+        }
+    }
+}
+
+}  // namespace mivo

@@ -1,0 +1,114 @@
+#include "dos/session/dos_session.h"
+
+#include <cctype>
+#include <deque>
+
+#include "platform/key_names.h"
+#include "platform/cp437.h"
+
+namespace mivo {
+
+Drive* DosSession::drive(char letter) {
+    char d = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (d == 'A') return &machine.driveA;
+    if (d == 'C' && memoryDisk) return &machine.driveC;
+    return nullptr;
+}
+
+std::string DosSession::currentDir(char letter) const {
+    int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    if (i < 0 || i >= 26 || dirs_[static_cast<std::size_t>(i)].empty()) return "\\";
+    return dirs_[static_cast<std::size_t>(i)];
+}
+
+void DosSession::setCurrentDir(char letter, std::string dir) {
+    int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    if (i >= 0 && i < 26) dirs_[static_cast<std::size_t>(i)] = std::move(dir);
+}
+
+void DosSession::out(std::string_view text) {
+    if (capture_) {
+        capture_->append(text);
+    } else {
+        tty.write(text);
+    }
+}
+
+std::string DosSession::readKey(WaitIdiom idiom, bool traceKey) {
+    for (;;) {
+        machine.host.pumpKeys(machine);
+        std::string k = machine.keyboard.take();
+        if (!k.empty()) {
+            if (traceKey) trace("@key " + keyToken(k));
+            return k;
+        }
+        machine.host.waitForKeys(machine, idiom);
+    }
+}
+
+bool DosSession::breakPending() {
+    machine.host.pumpKeys(machine);
+    Keyboard& kb = machine.keyboard;
+    if (kb.empty()) return false;
+    std::deque<std::string> keys;
+    for (std::string k = kb.take(); !k.empty(); k = kb.take()) keys.push_back(std::move(k));
+    bool found = false;
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == "\x03") {
+            found = true;
+            after = i + 1;
+        }
+    }
+    for (std::size_t i = found ? after : 0; i < keys.size(); ++i) kb.typeKeyString(keys[i]);
+    return found;
+}
+
+void DosSession::checkBreak() {
+    if (!breakPending()) return;
+    console("^C\r\n");
+    throw BreakSignal{};
+}
+
+void DosSession::countBatchStep() {
+    unsigned long w = machine.host.waits();
+    if (w != waitsSeen_) {
+        waitsSeen_ = w;
+        steps_ = 0;
+    }
+    if (maxSteps_ != 0 && steps_ >= maxSteps_) throw MachineEvent{MachineEvent::Kind::StepLimit};
+    ++steps_;
+}
+
+std::string traceText(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            out += '?';
+        } else if (c < 128) {
+            out += ch;
+        } else {
+            out += cp437ToUtf8(c);
+        }
+    }
+    return out;
+}
+
+bool askYesNo(DosSession& s, std::string_view question) {
+    s.out(question);
+    for (;;) {
+        std::string k = s.readKey(WaitIdiom::Key);
+        if (k == "\x03") {
+            s.console("^C\r\n");
+            throw BreakSignal{};
+        }
+        if (k.size() != 1) continue;
+        char c = static_cast<char>(k[0] & ~0x20);
+        if (c != 'Y' && c != 'N') continue;
+        s.out(k + "\r\n");
+        return c == 'Y';
+    }
+}
+
+}  // namespace mivo

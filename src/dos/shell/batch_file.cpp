@@ -1,0 +1,66 @@
+#include "dos/shell/batch_file.h"
+
+#include "dos/disks/dos_path.h"
+
+namespace mivo {
+
+std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset) {
+    FileReader r = d.openRead(path);
+    std::optional<BatchLine> line;
+    if (offset < r.size()) {
+        r.seek(offset);
+        int c = r.get();
+        if (c != 26) {
+            BatchLine l;
+            std::size_t pos = offset;
+            while (c >= 0 && c != 26 && c != '\r') {
+                if (l.text.size() < kMaxCommandLine) l.text += static_cast<char>(c);
+                ++pos;
+                c = r.get();
+            }
+            if (c == '\r') {
+                ++pos;
+                if (r.peek() == '\n') ++pos;
+            }
+            l.next = pos;
+            line = std::move(l);
+        }
+    }
+    r.close();
+    return line;
+}
+
+std::string labelName(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != ',' && text[j] != ';' &&
+           text[j] != '=')
+        ++j;
+    return upperCase(text.substr(i, std::min<std::size_t>(j - i, 8)));
+}
+
+std::optional<std::size_t> findBatchLabel(Drive& d, const std::string& path, std::string_view label) {
+    std::string want = labelName(label);
+    if (want.empty()) return std::nullopt;
+    FileReader r = d.openRead(path);
+    std::string data = r.readAll();
+    r.close();
+    std::size_t pos = 0;
+    while (pos < data.size() && data[pos] != '\x1a') {
+        std::size_t end = data.find_first_of("\r\x1a", pos);
+        if (end == std::string::npos) end = data.size();
+        std::string_view line(data.data() + pos, end - pos);
+        std::size_t next = end;
+        if (next < data.size() && data[next] == '\r') {
+            ++next;
+            if (next < data.size() && data[next] == '\n') ++next;
+        }
+        if (!line.empty() && line[0] == ':' && labelName(line.substr(1)) == want) return next;
+        pos = next;
+        if (end < data.size() && data[end] == '\x1a') break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace mivo

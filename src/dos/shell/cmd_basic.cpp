@@ -1,0 +1,101 @@
+// The small internal commands: CLS, ECHO, BREAK, VER, REM, PAUSE, PATH,
+// PROMPT, VOL, EXIT.
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/disks/dos_path.h"
+#include "dos/disks/file_ops.h"
+#include "dos/shell/internal_commands.h"
+#include "dos/session/system_files.h"
+
+namespace mivo {
+namespace {
+
+std::string trimmed(std::string_view t) {
+    t = skipDelimiters(t);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return std::string(t);
+}
+
+// ON, OFF, or empty for anything else.
+std::string onOff(std::string_view tail) {
+    std::string w = upperCase(trimmed(tail));
+    return w == "ON" || w == "OFF" ? w : std::string();
+}
+
+}  // namespace
+
+void cmdCls(DosSession& s, std::string_view) {
+    s.tty.clear();
+    s.blankLineBeforePrompt = false;
+}
+
+void cmdEcho(DosSession& s, std::string_view tail) {
+    std::string t = trimmed(tail);
+    if (t.empty()) {
+        s.outLine(s.echo ? "ECHO is on" : "ECHO is off");
+        return;
+    }
+    std::string w = onOff(tail);
+    if (!w.empty()) {
+        s.echo = w == "ON";
+        return;
+    }
+    // The text after the one delimiter that ends the word ECHO, as it stands.
+    s.outLine(tail.empty() ? std::string_view{} : tail.substr(1));
+}
+
+void cmdBreak(DosSession& s, std::string_view tail) {
+    if (trimmed(tail).empty()) {
+        s.outLine(s.breakOn ? "BREAK is on" : "BREAK is off");
+        return;
+    }
+    std::string w = onOff(tail);
+    if (w.empty()) {
+        s.outLine("Must specify ON or OFF");
+        return;
+    }
+    s.breakOn = w == "ON";
+}
+
+void cmdVer(DosSession& s, std::string_view) {
+    s.out("\r\n");
+    s.outLine(std::string("Mivo DOS Version ") + kDosVersion);
+}
+
+void cmdRem(DosSession&, std::string_view) {}
+
+void cmdPause(DosSession& s, std::string_view) {
+    s.out("Strike a key when ready . . . ");
+    std::string k = s.readKey(WaitIdiom::Key);
+    if (k == "\x03") {
+        s.console("^C\r\n");
+        throw BreakSignal{};
+    }
+    s.out("\r\n");
+}
+
+void cmdPath(DosSession& s, std::string_view tail) {
+    std::string t = trimmed(tail);
+    if (t.empty()) {
+        s.outLine(s.path.empty() ? "No Path" : "PATH=" + s.path);
+        return;
+    }
+    s.path = t == ";" ? std::string() : upperCase(t);
+}
+
+void cmdPrompt(DosSession& s, std::string_view tail) { s.promptSpec = trimmed(tail); }
+
+void cmdVol(DosSession& s, std::string_view tail) {
+    std::string t = trimmed(tail);
+    char letter = s.currentDrive;
+    if (t.size() >= 2 && t[1] == ':') letter = upperCase(t.substr(0, 1))[0];
+    Drive* d = driveOrComplain(s, letter);
+    if (!d) return;
+    withRetry(s, [&] { return d->isDirectory("\\"); });
+    s.out("\r\n");
+    s.outLine(std::string(" Volume in drive ") + letter + " has no label");
+}
+
+void cmdExit(DosSession& s, std::string_view) { s.exitRequested = true; }
+
+}  // namespace mivo

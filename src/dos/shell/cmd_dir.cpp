@@ -1,0 +1,114 @@
+// DIR: the files of a directory, with /W (wide) and /P (a page at a time).
+// The Mivo has no clock, so every file shows the date DOS starts with.
+#include <cstdio>
+
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/disks/dos_path.h"
+#include "dos/disks/file_ops.h"
+#include "dos/shell/internal_commands.h"
+
+namespace mivo {
+namespace {
+
+constexpr const char* kDate = "1-01-80";
+constexpr const char* kTime = "12:00a";
+
+// "COMMAND  COM    17408   1-01-80  12:00a": 39 columns, so that a line
+// never fills the 40-column row.
+std::string entryLine(const DosEntry& e) {
+    std::string base = e.name.substr(0, e.name.find('.'));
+    std::string ext = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
+    char buf[64];
+    if (e.isDirectory) {
+        std::snprintf(buf, sizeof buf, "%-8s %-3s %-8s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", kDate, kTime);
+    } else {
+        std::snprintf(buf, sizeof buf, "%-8s %-3s%9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, kDate, kTime);
+    }
+    return buf;
+}
+
+std::string wideEntry(const DosEntry& e) {
+    std::string base = e.name.substr(0, e.name.find('.'));
+    std::string ext = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%-8s %-3s", base.c_str(), ext.c_str());
+    return buf;
+}
+
+}  // namespace
+
+void cmdDir(DosSession& s, std::string_view tail) {
+    bool wide = false, paged = false;
+    std::string pathArg;
+    for (auto& a : splitArguments(tail)) {
+        std::string u = upperCase(a);
+        if (u == "/W") {
+            wide = true;
+        } else if (u == "/P") {
+            paged = true;
+        } else if (u[0] == '/') {
+            s.outLine("Invalid parameter");
+            return;
+        } else if (pathArg.empty()) {
+            pathArg = a;
+        }
+    }
+    auto p = parseDosPath(s, pathArg);
+    if (!p) {
+        s.outLine("File not found");
+        return;
+    }
+    Drive* d = driveOrComplain(s, p->drive);
+    if (!d) return;
+    DosPath pattern = *p;
+    if (!pattern.name.empty() && !pattern.hasWildcards() &&
+        withRetry(s, [&] { return d->isDirectory(pattern.full()); })) {
+        pattern.dir = pattern.full();
+        pattern.name.clear();
+    }
+    // "DIR OPTSET" shows OPTSET.*; a name without extension matches any.
+    if (!pattern.name.empty() && pattern.name.find('.') == std::string::npos) pattern.name += ".*";
+    withRetry(s, [&] { return d->isDirectory("\\"); });
+
+    s.out("\r\n");
+    s.outLine(std::string(" Volume in drive ") + p->drive + " has no label");
+    s.outLine(std::string(" Directory of  ") + p->drive + ":" + pattern.dir);
+    s.out("\r\n");
+    std::vector<DosEntry> found = matchingEntries(s, *d, pattern, true);
+    if (found.empty()) {
+        s.outLine("File not found");
+        return;
+    }
+    int lines = 4;
+    int column = 0;
+    for (const auto& e : found) {
+        s.checkBreak();
+        if (wide) {
+            s.out(wideEntry(e));
+            if (++column == 5) {
+                s.out("\r\n");
+                column = 0;
+            } else {
+                s.out("   ");
+            }
+            continue;
+        }
+        s.outLine(entryLine(e));
+        if (paged && ++lines % 23 == 0) {
+            s.out("Strike a key when ready . . . ");
+            if (s.readKey(WaitIdiom::Key) == "\x03") {
+                s.console("^C\r\n");
+                throw BreakSignal{};
+            }
+            s.out("\r\n\r\n");
+        }
+    }
+    if (wide && column != 0) s.out("\r\n");
+    std::uintmax_t free = withRetry(s, [&] { return d->freeBytes(); }).value_or(0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%9zu File(s) %9ju bytes free", found.size(), free);
+    s.outLine(buf);
+}
+
+}  // namespace mivo

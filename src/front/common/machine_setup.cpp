@@ -1,0 +1,62 @@
+#include "front/common/machine_setup.h"
+
+#include <filesystem>
+
+#include "dos/boot/boot.h"
+#include "dos/diskettes/builtin_diskettes.h"
+
+namespace fs = std::filesystem;
+
+namespace mivo {
+
+bool setUpMachine(Machine& m, const Options& o, std::string& error) {
+    static const std::vector<DisketteImage> none;
+    const auto& images = m.folder.shelfHas(builtinDisketteNames()) ? none : builtinDiskettes();
+    if (!m.folder.prepare(images, kOptionsDisketteName, error)) return false;
+    std::error_code ec;
+    if (o.driveC) {
+        if (!fs::is_directory(*o.driveC, ec)) {
+            error = "drive C: folder " + *o.driveC + " does not exist";
+            return false;
+        }
+        m.driveC.mount(*o.driveC, std::nullopt);
+    } else {
+        m.driveC.mount(m.folder.driveC(), std::nullopt);
+    }
+    if (o.driveA) {
+        m.driveAFixed = true;
+        m.driveA.mount(*o.driveA, kDisketteCapacity);
+    } else {
+        m.mountRecordedDiskette();
+    }
+    m.model = static_cast<std::uint8_t>(o.model);
+    for (const Fault& f : o.faults) m.faults.add(f);
+    return true;
+}
+
+RunOutcome runProgram(Machine& m, const Options& o) {
+    if (o.mode == Options::Mode::Vomem) return runVomem(m);
+    // The step limit is for headless scripts; in the terminal Ctrl+Break ends a loop.
+    return runBootSession(m, o.headless() ? o.maxSteps : 0);
+}
+
+int exitStatusFor(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::KeysExhausted: return 3;
+        case RunOutcome::StepLimit: return 4;
+        default: return 0;
+    }
+}
+
+const char* outcomeName(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::End: return "end";
+        case RunOutcome::Restart: return "restart";
+        case RunOutcome::PowerOff: return "power-off";
+        case RunOutcome::KeysExhausted: return "keys-exhausted";
+        case RunOutcome::StepLimit: return "step-limit";
+    }
+    return "end";
+}
+
+}  // namespace mivo
