@@ -83,7 +83,7 @@ TEST(Boot, WithoutTheCommandInterpreterTheMachineHaltsUntilARestart) {
 TEST(Boot, ConfigSysLoadsDriversAndReportsBadLines) {
     TempDir dir;
     fs::path a = makeBootDiskette(
-        dir / "a", {{"CONFIG.SYS", dosTextFile({"files=10", "DEVICE=MISSING.COM", "NONSENSE", "device = virtdrv.com 40",
+        dir / "a", {{"CONFIG.SYS", dosText({"files=10", "DEVICE=MISSING.COM", "NONSENSE", "device = virtdrv.com 40",
                                                 "DEVICE=JUNK.SYS"})},
                     {"VIRTDRV.COM", driverFile("VIRTDRV", "", 1792)},
                     {"JUNK.SYS", "not a driver"}});

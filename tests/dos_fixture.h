@@ -25,7 +25,7 @@ inline fs::path makeBootDiskette(const fs::path& folder, const Files& files) {
 
 // The memory disk C: of 96K, as the options diskette sets it up.
 inline Files withMemoryDisk(Files files) {
-    files["CONFIG.SYS"] = dosTextFile({"DEVICE=VIRTDRV.COM 96"});
+    files["CONFIG.SYS"] = dosText({"DEVICE=VIRTDRV.COM 96"});
     files["VIRTDRV.COM"] = driverFile("VIRTDRV", "memory disk", 1792);
     return files;
 }

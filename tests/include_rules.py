@@ -28,7 +28,6 @@ SITS_ON = {
     "dos/disks": ["dos/session"],
     "dos/shell": ["dos/disks"],
     "dos/diskettes": ["dos/shell"],
-    "installer/diskette": ["dos/diskettes"],
     "dos/programs": ["dos/diskettes"],
     "dos/boot": ["dos/programs"],
     "front/common": ["dos/boot"],

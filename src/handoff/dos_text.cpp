@@ -2,16 +2,6 @@
 
 namespace mivo {
 
-std::string dosText(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        out += l;
-        out += "\r\n";
-    }
-    out += '\x1a';
-    return out;
-}
-
 void writeDosTextFile(Run& run, Drive& drive, std::string_view dosPath, std::string_view traceName,
                       const std::vector<std::string>& lines, bool padTo128) {
     FileWriter w = drive.openWrite(dosPath);

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "console/run.h"
+#include "platform/dos_text.h"
 
 namespace mivo {
-
-// The bytes of a DOS text file: lines with CR LF, then 26.
-std::string dosText(const std::vector<std::string>& lines);
 
 // Writes `lines` as a DOS text file on `drive`: the open, one write per line,
 // and the close, which adds the end-of-file byte and, with `padTo128`, fills

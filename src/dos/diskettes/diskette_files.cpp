@@ -6,24 +6,6 @@
 
 namespace mivo {
 
-std::string dosTextFile(std::initializer_list<std::string_view> lines) {
-    std::string s;
-    for (auto l : lines) {
-        s += l;
-        s += "\r\n";
-    }
-    s += '\x1a';
-    return s;
-}
-
-std::string programFile(std::string_view name, std::string_view about, std::size_t size) {
-    return builtinFileContent(BuiltinKind::Program, name, about, size);
-}
-
-std::string driverFile(std::string_view name, std::string_view about, std::size_t size) {
-    return builtinFileContent(BuiltinKind::Driver, name, about, size);
-}
-
 std::string systemFileContent(std::string_view name) {
     if (name == kBiosFile)
         return builtinFileContent(BuiltinKind::Driver, "MIVOBIO", "Mivo DOS 2.10 input and output system", 4736);

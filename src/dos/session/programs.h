@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dos/session/dos_session.h"
+#include "platform/builtin_file.h"
 
 namespace mivo {
 
@@ -30,21 +31,5 @@ struct ProgramEntry {
 
 // The built-in program of that name, or nullptr.
 const ProgramEntry* findProgram(std::string_view name);
-
-// The kinds of file that carry built-ins: programs run from the command
-// line, drivers loaded by CONFIG.SYS.
-enum class BuiltinKind { Program, Driver };
-
-// The content of a built-in's file: its tag line, a line about it, the
-// end-of-file byte, then filler up to `size` bytes.
-std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about,
-                               std::size_t size);
-
-struct BuiltinTag {
-    BuiltinKind kind;
-    std::string name;
-};
-// The built-in a file names in its tag line, or nullopt for any other file.
-std::optional<BuiltinTag> builtinTagOf(std::string_view content);
 
 }  // namespace mivo

@@ -1,7 +1,7 @@
 // ZORORUR.DOC: the technical reference for the Mivo memory options, as it is
 // on the memory-options diskette. Lines are at most 78 characters, for MORE
 // in the 80-column mode.
-#include "dos/diskettes/diskette_contents.h"
+#include "installer/diskette/options_diskette.h"
 
 namespace mivo {
 

@@ -1,9 +1,7 @@
-// The file form of built-in programs and drivers: a tag line that names the
-// built-in, so that the file, wherever it is copied, runs that built-in.
+#include "platform/builtin_file.h"
+
 #include <cctype>
 #include <cstdint>
-
-#include "dos/session/programs.h"
 
 namespace mivo {
 namespace {
@@ -46,6 +44,14 @@ std::optional<BuiltinTag> builtinTagOf(std::string_view content) {
     while (n < content.size() && n < 8 && std::isalnum(static_cast<unsigned char>(content[n]))) ++n;
     if (n == 0 || n >= content.size() || content[n] != '\r') return std::nullopt;
     return BuiltinTag{kind, std::string(content.substr(0, n))};
+}
+
+std::string programFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Program, name, about, size);
+}
+
+std::string driverFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Driver, name, about, size);
 }
 
 }  // namespace mivo
