@@ -5,9 +5,9 @@
 namespace mivo {
 namespace {
 
-// Lines 4 to 28 of the forms for stage values 0 to 3 and 7 to 10: copy the
-// option files, start the next run, copy the DOS diskette, add the options to
-// the copy and start the run after that.
+// Lines 4 to 28 of the backup forms: copy the option files, start the next
+// run, copy the DOS diskette, add the options to the copy and start the run
+// after that.
 const std::vector<std::string>& backupSequence() {
     static const std::vector<std::string> lines = {
         "copy a:zororur.com c:>c:nul",
@@ -41,7 +41,7 @@ const std::vector<std::string>& backupSequence() {
 
 }  // namespace
 
-std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
+std::vector<std::string> resumeBatchLines(ResumeForm form, const std::string& extraCommand1,
                                           const std::string& extraCommand2) {
     std::vector<std::string> lines = {"ECHO OFF", "BREAK OFF", "VOMEM"};
     auto append = [&](const std::vector<std::string>& more) {
@@ -53,30 +53,35 @@ std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCom
         lines.push_back("CLS");
         lines.push_back("A:");
     };
-    if (stage > 10) return lines;
-    switch (stage) {
-        case 6:
+    switch (form) {
+        case ResumeForm::VomemOnly: break;
+        case ResumeForm::Document:
             lines.push_back("a:");
             tail();
             break;
-        case 5:
+        case ResumeForm::Quit:
             append({":", ":", ":"});
             tail();
             break;
-        case 4:
+        case ResumeForm::Application:
             append({"copy a:zororur.com c:>c:nul", "copy a:virtdrv.com c:>c:nul", "vomem",
                     "COPY VIRTDRV.COM A:>DUMMY", "COPY ZORORUR.COM A:>DUMMY", "vomem"});
             tail();
             break;
-        case 1:
+        case ResumeForm::Backup:
             append(backupSequence());
             break;
-        default:
+        case ResumeForm::BackupThenA:
             append(backupSequence());
             tail();
             break;
     }
     return lines;
+}
+
+std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
+                                          const std::string& extraCommand2) {
+    return resumeBatchLines(stageRow(stage).resumeForm, extraCommand1, extraCommand2);
 }
 
 Step handOff(Run& run) {
@@ -88,7 +93,7 @@ Step handOff(Run& run) {
 }
 
 Step configureAndHandOff(Run& run) {
-    writeStageMarker(run, 1);
+    writeStageMarker(run, kStageIntroduction);
     writeDosTextFile(run, run.machine.driveC, "config.sys", "C:config.sys", {kBootConfigLine});
     return handOff(run);
 }

@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "console/run.h"
+#include "console/stage_table.h"
 
 namespace mivo {
 
-// The lines of C:START.BAT for a stage value and the two extra commands.
+// The lines of C:START.BAT in a form, with the two extra commands.
+std::vector<std::string> resumeBatchLines(ResumeForm form, const std::string& extraCommand1,
+                                          const std::string& extraCommand2);
+// The lines for a stage value: the form the stage table gives it.
 std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
                                           const std::string& extraCommand2);
 
 // Rewrites C:START.BAT for the run's stage value and ends the run.
 Step handOff(Run& run);
-// Marker 1, C:CONFIG.SYS with the driver line, then handOff: the end of a first run.
+// Marker 1 (the introduction next), C:CONFIG.SYS with the driver line, then handOff: the end of a first run.
 Step configureAndHandOff(Run& run);
 
 inline constexpr const char* kBootConfigLine = "DEVICE=ZORORUR.COM";

@@ -4,6 +4,7 @@
 #include "install/install_flow.h"
 
 #include "console/screen_table.h"
+#include "console/stage_table.h"
 #include "handoff/config_patcher.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
@@ -86,9 +87,9 @@ Step patchPrompt(Run& run);
 // test; any other run records stage 4 and hands off, so that the resume batch
 // copies the drivers to C: and starts the stage-4 run.
 Step diagramExit(Run& run) {
-    if (run.state.stage == 4) return Step{installCompletionTest};
-    writeStageMarker(run, 4);
-    run.state.stage = 4;
+    if (run.state.stage == kStageApplication) return Step{installCompletionTest};
+    writeStageMarker(run, kStageApplication);
+    run.state.stage = kStageApplication;
     return Step{handOff};
 }
 
@@ -196,7 +197,7 @@ Step installStage4Entry(Run& run) {
 
 Step installCompletionTest(Run& run) {
     if (!patchCompleted(run.state.install)) return Step{patchPrompt};
-    writeStageMarker(run, 5);
+    writeStageMarker(run, kStageHelpLine);
     run.console.endRun();
     return Step::end();
 }

@@ -1,5 +1,6 @@
 #include "installer/start_run.h"
 
+#include "console/stage_table.h"
 #include "install/install_flow.h"
 #include "screens/screens.h"
 
@@ -21,14 +22,15 @@ Step wrongMachine(Run& run) {
 }  // namespace
 
 Step firstScreenForStage(int stage) {
-    switch (stage) {
-        case 1: return Step{introductionScreen};
-        case 2: return Step{dosExplanationScreen1};
-        case 3: return Step{completionScreen};
-        case 4: return Step{installStage4Entry};
-        case 5: return Step{helpLineScreen};
-        default: return Step{titleScreen};
+    switch (stageRow(stage).firstScreen) {
+        case FirstScreen::Title: break;
+        case FirstScreen::Introduction: return Step{introductionScreen};
+        case FirstScreen::DosExplanation: return Step{dosExplanationScreen1};
+        case FirstScreen::Completion: return Step{completionScreen};
+        case FirstScreen::ApplicationEntry: return Step{installStage4Entry};
+        case FirstScreen::HelpLine: return Step{helpLineScreen};
     }
+    return Step{titleScreen};
 }
 
 Step startRun(Run& run) {

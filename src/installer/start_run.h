@@ -7,7 +7,7 @@ namespace mivo {
 
 Step startRun(Run& run);
 
-// The first screen for a stage value (the dispatch table).
+// The first screen for a stage value, as the stage table names it.
 Step firstScreenForStage(int stage);
 
 }  // namespace mivo

@@ -2,6 +2,7 @@
 // diskette diagram, then the copy advice, which records stage 3 while its
 // prompt is shown. The resume batch written by stage 1 does the copy.
 #include "console/screen_table.h"
+#include "console/stage_table.h"
 #include "screens/screens.h"
 
 namespace mivo {
@@ -32,7 +33,7 @@ Step copyAdviceScreen(Run& run) {
     });
     c.continuePrompt(p.prompt);
     // Stage 3 is recorded while the prompt is on the screen, before any key.
-    writeStageMarker(run, 3);
+    writeStageMarker(run, kStageCompletion);
     c.flushKeys();
     c.waitAnyKey();
     c.setColour(p.option);

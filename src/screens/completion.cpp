@@ -2,6 +2,7 @@
 // at a stage-3 start, the main menu once `entryKey` is 81, and the key loop
 // both share.
 #include "console/screen_table.h"
+#include "console/stage_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 
@@ -9,7 +10,6 @@ namespace mivo {
 namespace {
 
 constexpr int kMainMenuKey = 81;
-constexpr int kEscStage = 5;
 
 // Two diskettes side by side on rows 9 to 20: the DOS diskette (label in 12)
 // and the enhanced backup (label in 13 and 14). The bars in the gap on rows
@@ -90,7 +90,7 @@ Step completionScreen(Run& run) {
         const std::string key = c.readKey();
         if (key == "\x1b") {
             c.clearScreen();
-            run.state.stage = kEscStage;
+            run.state.stage = kStageHelpLine;
             return handOff(run);
         }
         if (key == "r" || key == "R" || (key == " " && !mainMenu)) return Step{optionDescriptions};

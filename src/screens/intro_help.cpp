@@ -5,6 +5,7 @@
 
 #include "platform/key_names.h"
 #include "console/screen_table.h"
+#include "console/stage_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 
@@ -120,11 +121,11 @@ Step dosExplanationScreen2(Run& run) {
 Step helpLineScreen(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
-    const bool stage5 = run.state.stage == 5;
+    const bool installed = run.state.stage == kStageHelpLine;
     c.clearScreen();
     c.setColour(p.body);
     c.lineEnd();
-    if (stage5) {
+    if (installed) {
         playLines(c, {
             {0, {{kKeep, "If you have any questions feel free"}}},
             {0, {{kKeep, "to call:"}}},
@@ -142,7 +143,7 @@ Step helpLineScreen(Run& run) {
     c.lineEnd();
     for (std::string_view line : kLicenceNotice) playLine(c, {0, {{kKeep, line}}});
 
-    if (stage5) restartPrompt(run, 21);  // covers the notice's fourth line; never returns
+    if (installed) restartPrompt(run, 21);  // covers the notice's fourth line; never returns
 
     if (run.state.entryKey == kSkipPathKey) {
         // The skip path: the key is read but not used; the marker keeps 1.
@@ -156,7 +157,7 @@ Step helpLineScreen(Run& run) {
     // batch that leads there is written.
     c.lineEnd();
     c.setColour(p.emphasis);
-    writeStageMarker(run, 2);
+    writeStageMarker(run, kStageDosExplanation);
     return handOff(run);
 }
 

@@ -2,17 +2,16 @@
 // the printer. The program does neither itself: it leaves the commands to the
 // resume batch and hands off.
 #include "console/screen_table.h"
+#include "console/stage_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 
 namespace mivo {
 namespace {
 
-constexpr int kTechnicalReferenceStage = 6;
-
 Step handOffForDocument(Run& run) {
     run.console.clearScreen();
-    run.state.stage = kTechnicalReferenceStage;
+    run.state.stage = kStageTechnicalReference;
     return handOff(run);
 }
 
