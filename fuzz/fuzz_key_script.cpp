@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& burst : bursts) {
         if (burst.empty()) __builtin_trap();
         for (const auto& key : burst) {
-            if (key.kind == mivo::ScriptKey::Kind::Char &&
+            if (key.kind == mivo::MachineInput::Kind::Char &&
                 (key.text.size() != 1 || key.text[0] <= 32 || key.text[0] >= 127))
                 __builtin_trap();
-            if (key.kind == mivo::ScriptKey::Kind::KeyString && (key.text.empty() || key.text.size() > 2))
+            if (key.kind == mivo::MachineInput::Kind::KeyString && (key.text.empty() || key.text.size() > 2))
                 __builtin_trap();
         }
     }

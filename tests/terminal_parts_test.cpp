@@ -5,7 +5,8 @@
 
 #include "front/headless/headless_host.h"
 #include "front/terminal/curses_wide.h"
-#include "front/terminal/machine_actions.h"
+#include "front/terminal/shelf_view.h"
+#include "platform/machine_input.h"
 #include "front/terminal/machine_menu.h"
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
@@ -181,30 +182,30 @@ struct MenuFixture : ::testing::Test {
 
 TEST_F(MenuFixture, InsertAndEjectChangeDriveAAndWhatTheFolderRecords) {
     EXPECT_EQ(disketteLabel(machine), kOptionsDisketteName);
-    EXPECT_EQ(insertShelfDiskette(machine, "blank1"), "Diskette blank1 in drive A:");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, "blank1"}), "Diskette blank1 in drive A:");
     EXPECT_EQ(machine.folder.disketteInA(), "blank1");
     EXPECT_EQ(*machine.driveA.folder(), machine.folder.shelf() / "blank1");
     EXPECT_TRUE(has(MenuChoice::Eject));
 
-    EXPECT_EQ(ejectDiskette(machine), "Drive A: is empty");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, {}}), "Drive A: is empty");
     EXPECT_FALSE(machine.driveA.hasMedia());
     EXPECT_EQ(machine.folder.disketteInA(), "");
     EXPECT_EQ(disketteLabel(machine), "");
     EXPECT_FALSE(has(MenuChoice::Eject));
     EXPECT_FALSE(has(MenuChoice::WriteProtect));
-    EXPECT_EQ(ejectDiskette(machine), "Drive A: is empty");
-    EXPECT_EQ(flipWriteProtect(machine), "No diskette in drive A:");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, {}}), "Drive A: is empty");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "No diskette in drive A:");
 }
 
 TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
-    insertShelfDiskette(machine, "blank1");
+    applyInput(machine, {MachineInput::Kind::Diskette, "blank1"});
     auto mode = [&] {
         struct stat st {};
         ::stat((machine.folder.shelf() / "blank1").c_str(), &st);
         return st.st_mode & 0777;
     };
     EXPECT_EQ(label(MenuChoice::WriteProtect), "Write-protect tab: off");
-    EXPECT_EQ(flipWriteProtect(machine), "Diskette in A: is write-protected");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "Diskette in A: is write-protected");
     EXPECT_EQ(mode() & 0222, 0u);
     EXPECT_TRUE(machine.driveA.writeProtected());
     EXPECT_EQ(label(MenuChoice::WriteProtect), "Write-protect tab: on");
@@ -212,18 +213,18 @@ TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
     EXPECT_EQ(labels[0], "* blank1 [WP]");
     EXPECT_EQ(labels[1], std::string("  ") + kOptionsDisketteName);
 
-    EXPECT_EQ(flipWriteProtect(machine), "Diskette in A: is writable");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "Diskette in A: is writable");
     EXPECT_NE(mode() & 0200, 0u);
     EXPECT_FALSE(machine.driveA.writeProtected());
 }
 
 TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyFolderWithAFreshName) {
     std::string first = machine.folder.freshShelfName("blank");
-    EXPECT_EQ(makeBlankDiskette(machine), "New blank diskette " + first + " on the shelf");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}}), "New blank diskette " + first + " on the shelf");
     EXPECT_TRUE(std::filesystem::is_empty(machine.folder.shelf() / first));
     std::string second = machine.folder.freshShelfName("blank");
     EXPECT_NE(first, second);
-    makeBlankDiskette(machine);
+    applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}});
     auto names = shelfDiskettes(machine);
     EXPECT_NE(std::find(names.begin(), names.end(), second), names.end());
     // The drive is left as it was.
@@ -236,7 +237,7 @@ TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {
     machine.keyboard.typeChar('r');
     EXPECT_EQ(machine.keyboard.take(), "R");
     EXPECT_EQ(label(MenuChoice::CapsLock), "Caps Lock: on");
-    EXPECT_EQ(toggleCapsLock(machine), "Caps Lock off");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::CapsLock, {}}), "Caps Lock off");
     EXPECT_FALSE(machine.keyboard.capsLock());
 }
 

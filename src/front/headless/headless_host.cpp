@@ -43,24 +43,7 @@ bool HeadlessHost::keysLeft() const {
 }
 
 void HeadlessHost::release(Machine& m, Burst burst) {
-    for (const ScriptKey& k : burst) {
-        switch (k.kind) {
-            case ScriptKey::Kind::Char: m.keyboard.typeChar(k.text[0]); break;
-            case ScriptKey::Kind::KeyString: m.keyboard.typeKeyString(k.text); break;
-            case ScriptKey::Kind::CapsLock: m.keyboard.toggleCapsLock(); break;
-            case ScriptKey::Kind::CtrlAltDel: throw MachineEvent{MachineEvent::Kind::Restart};
-            case ScriptKey::Kind::PowerOff: throw MachineEvent{MachineEvent::Kind::PowerOff};
-            case ScriptKey::Kind::Diskette: {
-                std::string error;
-                if (m.insertDiskette(k.text, error)) {
-                    trace(m, "@diskette A " + (k.text.empty() ? std::string("-") : k.text), false);
-                } else {
-                    trace(m, "@diskette-error " + error, false);
-                }
-                break;
-            }
-        }
-    }
+    for (const MachineInput& input : burst) applyInput(m, input);
 }
 
 }  // namespace mivo

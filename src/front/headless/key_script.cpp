@@ -22,13 +22,17 @@ bool parseNextBurst(std::string_view script, std::size_t& i, Burst& current, std
             if (close == std::string_view::npos) return fail(i, "'<' without '>'");
             std::string_view name = script.substr(i + 1, close - i - 1);
             if (name == "CapsLock") {
-                current.push_back({ScriptKey::Kind::CapsLock, {}});
+                current.push_back({MachineInput::Kind::CapsLock, {}});
             } else if (name == "Ctrl-Alt-Del") {
-                current.push_back({ScriptKey::Kind::CtrlAltDel, {}});
+                current.push_back({MachineInput::Kind::Restart, {}});
             } else if (name == "PowerOff") {
-                current.push_back({ScriptKey::Kind::PowerOff, {}});
+                current.push_back({MachineInput::Kind::PowerOff, {}});
+            } else if (name == "WriteProtect") {
+                current.push_back({MachineInput::Kind::FlipWriteProtect, {}});
+            } else if (name == "NewDiskette") {
+                current.push_back({MachineInput::Kind::NewBlankDiskette, {}});
             } else if (auto ks = namedKeyString(name)) {
-                current.push_back({ScriptKey::Kind::KeyString, *ks});
+                current.push_back({MachineInput::Kind::KeyString, *ks});
             } else {
                 return fail(i, "unknown key <" + std::string(name) + ">");
             }
@@ -41,10 +45,10 @@ bool parseNextBurst(std::string_view script, std::size_t& i, Burst& current, std
                 return fail(i, "expected {A=NAME}");
             for (char ch : body)
                 if (std::isspace(static_cast<unsigned char>(ch))) return fail(i, "space inside {A=...}");
-            current.push_back({ScriptKey::Kind::Diskette, std::string(body.substr(2))});
+            current.push_back({MachineInput::Kind::Diskette, std::string(body.substr(2))});
             i = close + 1;
         } else if (c > 32 && c < 127) {
-            current.push_back({ScriptKey::Kind::Char, std::string(1, static_cast<char>(c))});
+            current.push_back({MachineInput::Kind::Char, std::string(1, static_cast<char>(c))});
             ++i;
         } else {
             return fail(i, "not a key: byte " + std::to_string(c));

@@ -5,14 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine_input.h"
+
 namespace mivo {
 
-struct ScriptKey {
-    enum class Kind { Char, KeyString, CapsLock, CtrlAltDel, PowerOff, Diskette };
-    Kind kind;
-    std::string text;  // the character, the key string, or the diskette name
-};
-using Burst = std::vector<ScriptKey>;
+// A burst is the machine inputs it releases, in order.
+using Burst = std::vector<MachineInput>;
 
 // Parses a script; returns false with a message naming the place on error.
 bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error);

@@ -5,7 +5,8 @@
 
 #include "front/png/screenshot.h"
 #include "front/terminal/curses_wide.h"
-#include "front/terminal/machine_actions.h"
+#include "front/terminal/shelf_view.h"
+#include "platform/machine_input.h"
 
 namespace mivo {
 
@@ -42,10 +43,10 @@ std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::st
 
 std::string carryOut(Machine& m, MenuChoice choice) {
     switch (choice) {
-        case MenuChoice::Eject: return ejectDiskette(m);
-        case MenuChoice::WriteProtect: return flipWriteProtect(m);
-        case MenuChoice::NewBlank: return makeBlankDiskette(m);
-        case MenuChoice::CapsLock: return toggleCapsLock(m);
+        case MenuChoice::Eject: return applyInput(m, {MachineInput::Kind::Diskette, {}});
+        case MenuChoice::WriteProtect: return applyInput(m, {MachineInput::Kind::FlipWriteProtect, {}});
+        case MenuChoice::NewBlank: return applyInput(m, {MachineInput::Kind::NewBlankDiskette, {}});
+        case MenuChoice::CapsLock: return applyInput(m, {MachineInput::Kind::CapsLock, {}});
         case MenuChoice::Screenshot: {
             std::string path, error;
             if (!saveScreenshot(m, path, error)) return "No screenshot: " + error;

@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "front/terminal/curses_wide.h"
-#include "front/terminal/machine_actions.h"
+#include "front/terminal/shelf_view.h"
 #include "front/terminal/machine_menu.h"
 #include "front/terminal/terminal_keys.h"
 #include "platform/machine.h"
@@ -64,7 +64,7 @@ void TerminalHost::pumpKeys(Machine& m) {
         dirty_ = true;
     }
     readKeys(m);
-    throwPending();
+    throwPending(m);
     if (now() - lastFrame_ >= kFrameSeconds) render(m);
     if (!fits(m)) serve(m, 0, false);
 }
@@ -115,7 +115,7 @@ void TerminalHost::serve(Machine& m, double deadline, bool untilKey) {
             dirty_ = true;
         }
         readKeys(m);
-        throwPending();
+        throwPending(m);
         expireMessage();
         render(m);
         bool ok = fits(m);
@@ -145,7 +145,7 @@ void TerminalHost::waitForInput(double timeout) {
     if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         // The terminal hung up (and SIGHUP was ignored): no key can come any
         // more, and polling again would return at once. The machine goes off.
-        pending_ = MachineEvent::Kind::PowerOff;
+        pending_ = MachineInput{MachineInput::Kind::PowerOff, {}};
     }
 }
 
@@ -157,23 +157,23 @@ void TerminalHost::readKeys(Machine& m) {
                               ? keyForCharacter(static_cast<unsigned long>(raw.value))
                               : keyForKeyCode(static_cast<int>(raw.value), display_.ctrlAltDelCode());
         switch (key.kind) {
-            case TerminalKey::Kind::Char: m.keyboard.typeChar(key.text[0]); break;
-            case TerminalKey::Kind::KeyString: m.keyboard.typeKeyString(key.text); break;
+            case TerminalKey::Kind::Char: applyInput(m, {MachineInput::Kind::Char, key.text}); break;
+            case TerminalKey::Kind::KeyString: applyInput(m, {MachineInput::Kind::KeyString, key.text}); break;
             case TerminalKey::Kind::Menu:
                 if (fits(m)) runMenu(m);  // not while the screen cannot be shown
                 break;
-            case TerminalKey::Kind::Restart: pending_ = MachineEvent::Kind::Restart; break;
+            case TerminalKey::Kind::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; break;
             case TerminalKey::Kind::None: break;
         }
     }
 }
 
-void TerminalHost::throwPending() {
+void TerminalHost::throwPending(Machine& m) {
     if (!pending_) return;
-    MachineEvent::Kind kind = *pending_;
+    MachineInput input = *pending_;
     pending_.reset();
     paceUntil_ = 0;
-    throw MachineEvent{kind};
+    applyInput(m, input);  // throws MachineEvent
 }
 
 void TerminalHost::render(Machine& m) {
@@ -228,7 +228,7 @@ void TerminalHost::runMenu(Machine& m) {
         RawKey k = menuKey(m, view);
         if (isEsc(k) || isCode(k, KEY_F(11))) break;
         if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
-            pending_ = MachineEvent::Kind::Restart;
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
             break;
         }
         if (!isEnter(k)) {
@@ -239,8 +239,8 @@ void TerminalHost::runMenu(Machine& m) {
         MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
         switch (choice) {
             case MenuChoice::Diskettes: open = !runShelfList(m); break;
-            case MenuChoice::Restart: pending_ = MachineEvent::Kind::Restart; open = false; break;
-            case MenuChoice::PowerOff: pending_ = MachineEvent::Kind::PowerOff; open = false; break;
+            case MenuChoice::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; open = false; break;
+            case MenuChoice::PowerOff: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; open = false; break;
             default: showMessage(carryOut(m, choice)); open = false; break;
         }
     }
@@ -265,11 +265,11 @@ bool TerminalHost::runShelfList(Machine& m) {
         if (isEsc(k)) return false;
         if (isCode(k, KEY_F(11))) return true;
         if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
-            pending_ = MachineEvent::Kind::Restart;
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
             return true;
         }
         if (isEnter(k)) {
-            showMessage(insertShelfDiskette(m, names[static_cast<std::size_t>(selected)]));
+            showMessage(applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]}));
             return true;
         }
         if (k.kind == RawKey::Kind::Code)

@@ -11,6 +11,7 @@
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
 #include "platform/host.h"
+#include "platform/machine_input.h"
 
 namespace mivo {
 
@@ -44,7 +45,7 @@ private:
     // while the terminal is too small for the Mivo screen.
     void serve(Machine& m, double deadline, bool untilKey);
     void readKeys(Machine& m);
-    void throwPending();
+    void throwPending(Machine& m);
     void render(Machine& m);
     bool fits(const Machine& m) const;
     // Blocks until input, a resize, or `timeout` seconds (negative: no limit).
@@ -62,7 +63,9 @@ private:
     Machine* machine_ = nullptr;
     std::chrono::steady_clock::time_point start_;
 
-    std::optional<MachineEvent::Kind> pending_;
+    // A restart or power-off waiting to be applied at the next point where
+    // the machine can unwind.
+    std::optional<MachineInput> pending_;
     std::optional<MenuView> menu_;
     std::string message_;
     double messageUntil_ = 0;

@@ -1,0 +1,74 @@
+// Machine inputs from a key script: the write-protect tab and new blank
+// diskettes act headless as the terminal's machine menu does, and are traced.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "front/headless/key_script.h"
+#include "harness.h"
+
+namespace mivo::test {
+namespace {
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+TEST(MachineInputScript, TokensParseToTheirInputs) {
+    std::vector<Burst> b;
+    std::string err;
+    ASSERT_TRUE(parseKeyScript("<WriteProtect> <NewDiskette>", b, err)) << err;
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0][0], (MachineInput{MachineInput::Kind::FlipWriteProtect, {}}));
+    EXPECT_EQ(b[1][0], (MachineInput{MachineInput::Kind::NewBlankDiskette, {}}));
+}
+
+// Each row is a stage-4 run (the patch of the application diskette in A:)
+// with machine inputs before its one key.
+TEST(MachineInputScript, WriteProtectAndBlankDisketteActOnTheShelfAndAreTraced) {
+    struct Row {
+        const char* name;
+        std::string keys;
+        std::vector<std::string> traced;  // in this order
+        bool appProtected;                // after the run
+        std::string row8;                 // the error screen's line, or "" for a patch that worked
+    };
+    const std::vector<Row> rows = {
+        {"the tab closed: the patch meets the write-protect rule", "{A=app}<WriteProtect> <Space>",
+         {"@diskette A app\n", "@write-protect A on\n"}, true, "Remove write protect tab..."},
+        {"closed and opened again: the patch is written", "{A=app}<WriteProtect><WriteProtect> <Space>",
+         {"@write-protect A on\n", "@write-protect A off\n", "@marker 5\n"}, false, ""},
+        {"no diskette: nothing to protect", "{A=}<WriteProtect> {A=app}<Space>",
+         {"@diskette A -\n", "@write-protect-error no diskette in A:\n", "@marker 5\n"}, false, ""},
+        {"a new blank diskette in A:, then protected", "<NewDiskette>{A=blank3}<WriteProtect> <Space>",
+         {"@diskette-new blank3\n", "@diskette A blank3\n", "@write-protect A on\n"}, false,
+         "Remove write protect tab..."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path m = dir / "m";
+        fs::create_directories(m);
+        setMarker(m, 4);
+        RunResult res = runHeadless(m, r.keys);
+        ASSERT_NE(res.status, 1) << res.error;
+        std::size_t at = 0;
+        for (const std::string& line : r.traced) {
+            std::size_t found = res.trace.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line;
+            if (found != std::string::npos) at = found + line.size();
+        }
+        EXPECT_EQ((modeOf(m / "diskettes" / "app") & 0222) == 0, r.appProtected);
+        if (!r.row8.empty()) {
+            EXPECT_NE(dumpRow(res.dump, 8).find(r.row8), std::string::npos) << dumpRow(res.dump, 8);
+            EXPECT_EQ(readMarker(m), 4);
+        } else {
+            EXPECT_EQ(readMarker(m), 5);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mivo::test
