@@ -1,0 +1,51 @@
+// A 360 KB FAT12 diskette image held in memory, and the file operations DOS
+// performs on it. An image is checked whole when it is opened; every change
+// is made on a copy and kept only when it succeeds, so a refused operation
+// (disk full, root full...) leaves the image exactly as it was.
+//
+// Paths are DOS paths from the root: "CONFIG.SYS", "\OPTSET\OPTSET.BAT"
+// (either slash), names 8.3 and case-insensitive. Failures throw ImageError.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk_image/dir_entry.h"
+#include "platform/disk_image/image_error.h"
+
+namespace mivo::disk_image {
+
+class FatImage {
+public:
+    // A freshly formatted, empty diskette.
+    static FatImage blank();
+    // Takes the bytes of an image after checking all of it; throws the damage found.
+    static FatImage fromBytes(std::string bytes);
+
+    const std::string& bytes() const { return bytes_; }
+
+    // The entries of a directory ("" or "\" is the root), in directory order,
+    // without the volume label and "." / "..".
+    std::vector<DirEntryInfo> list(std::string_view dirPath) const;
+    // The entry a path names, or nullopt (the root has none).
+    std::optional<DirEntryInfo> find(std::string_view path) const;
+    std::string readFile(std::string_view path) const;
+    std::uint32_t freeBytes() const;
+    std::string volumeLabel() const;  // empty when the root holds none
+
+    // Creates or replaces a whole file, stamped 1-01-80 12:00a.
+    void writeFile(std::string_view path, std::string_view content);
+    void removeFile(std::string_view path);
+    // Renames a file or directory within its directory; `newName` is a bare name.
+    void rename(std::string_view path, std::string_view newName);
+    void makeDirectory(std::string_view path);
+    void removeDirectory(std::string_view path);
+
+private:
+    explicit FatImage(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::string bytes_;
+};
+
+}  // namespace mivo::disk_image
