@@ -231,6 +231,16 @@ TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndAreClearedWhenTheSlotIsTaken
     EXPECT_NO_THROW(FatImage::fromBytes(opened.bytes()));
 }
 
+TEST(DiskImage, NamesStoredInLowerCaseAreFoundAndChangedAsDosNames) {
+    std::string bytes = populated().bytes();
+    std::copy_n("a       txt", 11, bytes.begin() + kEntryA);
+    FatImage image = FatImage::fromBytes(bytes);
+    EXPECT_EQ(namesIn(image, ""), (std::vector<std::string>{"a.txt", "SUB"}));
+    EXPECT_EQ(image.readFile("A.TXT"), pattern(3000));
+    EXPECT_EQ(errorOf([&] { image.writeFile("A.TXT", "x"); }), std::nullopt);
+    EXPECT_EQ(namesIn(image, ""), (std::vector<std::string>{"A.TXT", "SUB"}));
+}
+
 TEST(DiskImage, DamagedImagesAreRefusedWithTheirKind) {
     struct Case {
         const char* what;
@@ -276,6 +286,10 @@ TEST(DiskImage, DamagedImagesAreRefusedWithTheirKind) {
         {"size 0 with clusters", [](std::string& b) { putLe32(b, kEntryA + 28, 0); }, ImageErrc::SizeMismatch},
         {"size 4 GB", [](std::string& b) { putLe32(b, kEntryA + 28, 0xFFFFFFFF); }, ImageErrc::SizeMismatch},
         {"size without clusters", [](std::string& b) { putLe16(b, kEntryA + 26, 0); }, ImageErrc::SizeMismatch},
+        {"one name twice", [](std::string& b) { std::copy_n("A       TXT", 11, b.begin() + kRootOffset + 32); },
+         ImageErrc::DuplicateName},
+        {"one name twice in two cases", [](std::string& b) { std::copy_n("sub        ", 11, b.begin() + kEntryA); },
+         ImageErrc::DuplicateName},
     };
     const std::string good = populated().bytes();
     for (const Case& c : cases) {

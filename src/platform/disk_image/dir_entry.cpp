@@ -52,6 +52,12 @@ bool isDotEntry(const ShortName& name) {
     return name == dot || name == dotdot;
 }
 
+ShortName foldedName(const ShortName& name) {
+    ShortName out = name;
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
 DirRecord readRecord(const std::string& image, std::size_t at) {
     DirRecord r;
     std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(at), r.name.size(), r.name.begin());

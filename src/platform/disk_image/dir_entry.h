@@ -34,6 +34,8 @@ std::optional<ShortName> packName(std::string_view name);
 // "CONFIG.SYS" from "CONFIG  SYS" (a leading 0x05 stands for 0xE5).
 std::string unpackName(const ShortName& name);
 bool isDotEntry(const ShortName& name);  // "." or ".."
+// The name as lookups compare it: lower-case letters, which some tools store, fold to upper case.
+ShortName foldedName(const ShortName& name);
 
 struct DirRecord {
     ShortName name{};

@@ -50,7 +50,7 @@ bool isListed(const DirRecord& record) {
 
 bool findEntry(const std::string& image, const Directory& dir, const ShortName& name, Entry& found) {
     for (const Entry& e : usedEntries(image, dir)) {
-        if (isListed(e.record) && e.record.name == name) {
+        if (isListed(e.record) && foldedName(e.record.name) == name) {
             found = e;
             return true;
         }

@@ -32,7 +32,8 @@ std::vector<Entry> usedEntries(const std::string& image, const Directory& dir);
 // Whether an entry is one a listing shows: not a volume label, not "." or "..".
 bool isListed(const DirRecord& record);
 
-// The entry named `name`, if any (volume labels and dot entries never match).
+// The entry named `name` (an upper-case packed name), if any; volume labels
+// and dot entries never match.
 bool findEntry(const std::string& image, const Directory& dir, const ShortName& name, Entry& found);
 
 // A free slot for a new entry. A full subdirectory grows by one cluster; a

@@ -85,15 +85,14 @@ void zeroCluster(std::string& image, std::uint16_t cluster) {
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(clusterOffset(cluster)), kClusterBytes, '\0');
 }
 
-// Runs a change on a copy of the image and keeps it only when it succeeds.
-template <class Change>
-void transact(std::string& bytes, Change change) {
-    std::string work = bytes;
-    change(work);
-    bytes.swap(work);
-}
-
 }  // namespace
+
+template <class Change>
+void FatImage::transact(Change change) {
+    scratch_.assign(bytes_);
+    change(scratch_);
+    bytes_.swap(scratch_);
+}
 
 FatImage FatImage::blank() {
     std::string image(kImageBytes, '\0');
@@ -157,7 +156,7 @@ std::string FatImage::volumeLabel() const {
 }
 
 void FatImage::writeFile(std::string_view path, std::string_view content) {
-    transact(bytes_, [&](std::string& image) {
+    transact([&](std::string& image) {
         Target t = locate(image, path);
         if (content.size() > kDataBytes) throw ImageError(ImageErrc::DiskFull, t.where);
         std::size_t at;
@@ -191,7 +190,7 @@ void FatImage::writeFile(std::string_view path, std::string_view content) {
 }
 
 void FatImage::removeFile(std::string_view path) {
-    transact(bytes_, [&](std::string& image) {
+    transact([&](std::string& image) {
         Target t = locate(image, path);
         if (!t.exists) throw ImageError(ImageErrc::FileNotFound, t.where);
         if (t.isDirectory()) throw ImageError(ImageErrc::NotAFile, t.where);
@@ -202,7 +201,7 @@ void FatImage::removeFile(std::string_view path) {
 }
 
 void FatImage::rename(std::string_view path, std::string_view newName) {
-    transact(bytes_, [&](std::string& image) {
+    transact([&](std::string& image) {
         Target t = locate(image, path);
         if (!t.exists) throw ImageError(ImageErrc::FileNotFound, t.where);
         std::optional<ShortName> name = packName(newName);
@@ -218,7 +217,7 @@ void FatImage::rename(std::string_view path, std::string_view newName) {
 }
 
 void FatImage::makeDirectory(std::string_view path) {
-    transact(bytes_, [&](std::string& image) {
+    transact([&](std::string& image) {
         Target t = locate(image, path);
         if (t.exists) throw ImageError(ImageErrc::AlreadyExists, t.where);
         std::size_t at = takeFreeSlot(image, t.parent, t.where);
@@ -243,7 +242,7 @@ void FatImage::makeDirectory(std::string_view path) {
 }
 
 void FatImage::removeDirectory(std::string_view path) {
-    transact(bytes_, [&](std::string& image) {
+    transact([&](std::string& image) {
         Target t = locate(image, path);
         if (!t.exists) throw ImageError(ImageErrc::PathNotFound, t.where);
         if (!t.isDirectory()) throw ImageError(ImageErrc::NotADirectory, t.where);

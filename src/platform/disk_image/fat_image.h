@@ -45,7 +45,12 @@ public:
 
 private:
     explicit FatImage(std::string bytes) : bytes_(std::move(bytes)) {}
+    // Runs a change on a copy of the image and keeps it only when it succeeds.
+    template <class Change>
+    void transact(Change change);
+
     std::string bytes_;
+    std::string scratch_;  // the copy a change works on, kept to spare an allocation per change
 };
 
 }  // namespace mivo::disk_image

@@ -12,6 +12,7 @@ const char* describe(ImageErrc code) {
     case ImageErrc::ChainOutside: return "FAT chain points outside the disk";
     case ImageErrc::ChainLoop: return "FAT chain loops";
     case ImageErrc::CrossLinked: return "cross-linked files";
+    case ImageErrc::DuplicateName: return "two entries with the same name";
     case ImageErrc::SizeMismatch: return "file size does not match its clusters";
     case ImageErrc::FileNotFound: return "file not found";
     case ImageErrc::PathNotFound: return "path not found";
@@ -36,6 +37,7 @@ bool isDamage(ImageErrc code) {
     case ImageErrc::ChainOutside:
     case ImageErrc::ChainLoop:
     case ImageErrc::CrossLinked:
+    case ImageErrc::DuplicateName:
     case ImageErrc::SizeMismatch:
         return true;
     default:

@@ -15,6 +15,7 @@ enum class ImageErrc {
     ChainOutside,       // a FAT chain links to a free, bad or nonexistent cluster
     ChainLoop,          // a FAT chain comes back to one of its own clusters
     CrossLinked,        // two entries claim the same cluster
+    DuplicateName,      // two entries of one directory have the same name
     SizeMismatch,       // a file's size disagrees with its chain
     // The operation is refused.
     FileNotFound,

@@ -1,6 +1,7 @@
 #include "platform/disk_image/volume_check.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/disk_image/boot_sector.h"
@@ -21,9 +22,13 @@ public:
     void directory(std::uint16_t cluster, const std::string& path) {
         if (cluster != kRootCluster) claim(clusterChain(image_, cluster, path), path);
         Directory dir = openDirectory(image_, cluster, path);
+        // A second entry of one name could never be reached, and changing the
+        // first would uncover it.
+        std::set<ShortName> names;
         for (const Entry& e : usedEntries(image_, dir)) {
             if (!isListed(e.record)) continue;
             std::string name = path + (path == "\\" ? "" : "\\") + unpackName(e.record.name);
+            if (!names.insert(foldedName(e.record.name)).second) throw ImageError(ImageErrc::DuplicateName, name);
             if (e.record.attributes & kAttrDirectory) {
                 // Cluster 0 stands for the root: a subdirectory there would hold itself.
                 if (e.record.cluster == kRootCluster) throw ImageError(ImageErrc::EntryPastEnd, name);
