@@ -34,7 +34,8 @@ SITS_ON = {
     "front/picture": ["console"],
     "front/png": ["front/picture"],
     "front/headless": ["front/common", "front/png"],
-    "front/terminal": ["front/common", "front/png"],
+    "front/audio": [],
+    "front/terminal": ["front/common", "front/png", "front/audio"],
     "main.cpp": ["front/headless", "front/terminal"],
 }
 
@@ -42,6 +43,7 @@ SITS_ON = {
 OWNED_HEADERS = {
     r"png\.h|zlib\.h": "front/png",
     r"n?cursesw?\.h|ncursesw/.*|term\.h": "front/terminal",
+    r"SDL[^/]*\.h|SDL2/.*": "front/audio",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -34,6 +34,8 @@ public:
     virtual void sleepUntil(double t) = 0;
     // The speaker starts a tone (the timing is kept by the caller).
     virtual void tone(Machine&) {}
+    // The end of a run silences a tone still sounding.
+    virtual void silence(Machine&) {}
     // A busy pause of the program: counting from 1 to `count`.
     virtual void pause(Machine& m, long count) = 0;
     // A character cell was written: lets a terminal pace drawing to the machine's speed.

@@ -4,10 +4,6 @@
 
 namespace mivo {
 
-namespace {
-constexpr double kToneSeconds = 4.0 / 18.2;
-}
-
 Drive* Machine::drive(char letter) {
     switch (std::toupper(static_cast<unsigned char>(letter))) {
         case 'A': return &driveA;

@@ -41,7 +41,13 @@ public:
     // Sounds the speaker at 800 Hz for 4 ticks; a second beep first waits for
     // the tone before it to end.
     void beep();
-    void stopTone() { toneEnd_ = 0; }
+    void stopTone() {
+        toneEnd_ = 0;
+        host.silence(*this);
+    }
+    static constexpr double kToneSeconds = 4.0 / 18.2;
+    // When the tone sounding (or the last one) ends, on the host's clock.
+    double toneEnd() const { return toneEnd_; }
 
     // Puts a shelf diskette (or a folder path) into drive A:; empty ejects.
     // Returns false with `error` when the drive state cannot be recorded.

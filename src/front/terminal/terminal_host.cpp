@@ -79,8 +79,11 @@ void TerminalHost::sleepUntil(double t) {
 
 void TerminalHost::tone(Machine& m) {
     machine_ = &m;
-    display_.bell();
+    // The speaker's tone where the host has a sound device, else the bell.
+    if (!speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds)) display_.bell();
 }
+
+void TerminalHost::silence(Machine&) { speaker_.stop(); }
 
 void TerminalHost::pause(Machine& m, long count) {
     machine_ = &m;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "front/audio/speaker.h"
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
 #include "platform/host.h"
@@ -24,6 +25,7 @@ public:
     double now() override;
     void sleepUntil(double t) override;
     void tone(Machine& m) override;
+    void silence(Machine& m) override;
     void pause(Machine& m, long count) override;
     void cellWritten(Machine& m) override;
     void present(Machine& m) override;
@@ -80,6 +82,7 @@ private:
     int lastCol_ = 0;
 
     int crashSignal_ = 0;  // test hook: MIVO_TEST_CRASH_AT_WAIT
+    Speaker speaker_;
 };
 
 }  // namespace mivo

@@ -1,0 +1,106 @@
+// The speaker through SDL audio, played into SDL's file driver: the samples
+// written are read back and the tone measured from them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "front/audio/sdl_library.h"
+#include "front/audio/speaker.h"
+#include "platform/machine.h"  // the length of a beep
+#include "tone_measure.h"
+
+namespace mivo {
+namespace {
+
+constexpr double T = Machine::kToneSeconds;
+
+struct Step {
+    double at;  // seconds after the first beep
+    enum { Beep, Stop } what;
+};
+
+struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    double toneSeconds;  // the one stretch of tone, in seconds
+    double within;
+};
+
+std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+class SpeakerOnFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!SdlLibrary::get(why)) GTEST_SKIP() << "SDL2 cannot be loaded: " << why;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    ~SpeakerOnFile() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::filesystem::path dir_ = [] {
+        std::string name = (std::filesystem::temp_directory_path() / "mivo-speaker-XXXXXX").string();
+        return std::filesystem::path(mkdtemp(name.data()));
+    }();
+    std::filesystem::path file_ = dir_ / "speaker.raw";
+};
+
+TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
+    const std::vector<Row> rows = {
+        {"one beep", {{0, Step::Beep}}, 0.22, 0.010},
+        // The machine starts the second beep when the first one ends.
+        {"two beeps in a row", {{0, Step::Beep}, {T, Step::Beep}}, 0.44, 0.010},
+        // The run ends 60 ms into the tone (it begins about 40 ms after the beep).
+        {"a run that ends during a tone", {{0, Step::Beep}, {0.1, Step::Stop}}, 0.06, 0.040},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            Speaker speaker;
+            auto t0 = std::chrono::steady_clock::now();
+            for (const Step& step : row.steps) {
+                std::this_thread::sleep_until(t0 + std::chrono::duration<double>(step.at));
+                if (step.what == Step::Beep) {
+                    ASSERT_TRUE(speaker.play(step.at, T)) << speaker.whyNoSound();
+                } else {
+                    speaker.stop();
+                }
+            }
+            // The device closes by itself once the tone has played out.
+            speaker.waitUntilClosed();
+        }
+        auto spans = test::toneSpans(readSamples(file_), ToneSchedule::kPeriod,
+                                     ToneSchedule::kSampleRate);
+        ASSERT_EQ(spans.size(), 1u) << "the tone has a gap, or there is none";
+        EXPECT_TRUE(spans[0].squareFromStart);
+        EXPECT_NEAR(spans[0].hz, 800.0, 8.0);
+        EXPECT_NEAR(static_cast<double>(spans[0].length) / ToneSchedule::kSampleRate,
+                    row.toneSeconds, row.within);
+        EXPECT_EQ(spans[0].length % ToneSchedule::kPeriod, 0u) << "ends inside a period";
+    }
+}
+
+}  // namespace
+}  // namespace mivo
