@@ -176,6 +176,7 @@ void TerminalHost::throwPending(Machine& m) {
     MachineInput input = *pending_;
     pending_.reset();
     paceUntil_ = 0;
+    speaker_.stop();        // a restart or power-off ends the run and its tone
     applyInput(m, input);  // throws MachineEvent
 }
 
