@@ -8,6 +8,34 @@
 
 namespace mivo {
 
+// A replacement in progress: the bytes go to a hidden temporary file of a
+// unique name beside the target (".NAME.XXXXXX"), which replaces the target
+// at commit. Abandoned (destroyed uncommitted), it leaves the target as it was
+// and removes the temporary file.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile() { abandon(); }
+
+    // Creates the temporary file for `target`. `mode` is the new file's
+    // permission bits.
+    bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644);
+    bool write(std::string_view bytes, std::string& error);
+    // Flushes the temporary file and renames it over the target. With
+    // `regularTargetOnly`, a target that is there and is not a regular file
+    // (a device, a folder...) is refused instead of renamed over.
+    bool commit(std::string& error, bool regularTargetOnly = false);
+    void abandon();
+    int fd() const { return fd_; }
+    const std::filesystem::path& temporary() const { return tmp_; }
+
+private:
+    std::filesystem::path target_, tmp_;
+    int fd_ = -1;
+};
+
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,

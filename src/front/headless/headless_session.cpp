@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "front/common/machine_setup.h"
+#include "front/common/output_file.h"
 #include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"
 #include "front/png/font_file.h"
@@ -36,42 +37,6 @@ bool readScript(const Options& o, std::string& script, std::string& err) {
     return true;
 }
 
-// A trace file is streamed to a temporary file beside it and renamed at the
-// end, so a reader never sees half a trace.
-class TraceFile {
-public:
-    bool open(const std::string& path, std::string& err) {
-        path_ = path;
-        tmp_ = path + ".tmp";
-        out_.open(tmp_, std::ios::binary | std::ios::trunc);
-        if (!out_) err = "cannot write trace file " + path;
-        return static_cast<bool>(out_);
-    }
-    std::ostream* stream() { return out_.is_open() ? &out_ : nullptr; }
-    bool commit(std::string& err) {
-        if (!out_.is_open()) return true;
-        out_.close();
-        std::error_code ec;
-        if (!out_ || (fs::rename(tmp_, path_, ec), ec)) {
-            err = "cannot write trace file " + path_;
-            fs::remove(tmp_, ec);
-            return false;
-        }
-        return true;
-    }
-    ~TraceFile() {
-        if (out_.is_open()) {
-            out_.close();
-            std::error_code ec;
-            fs::remove(tmp_, ec);
-        }
-    }
-
-private:
-    std::string path_, tmp_;
-    std::ofstream out_;
-};
-
 // --png-dir: a numbered picture (wait-0001.png, ...) at every key wait, so the
 // Nth picture shows the screen of the trace's Nth @wait.
 bool picturePerWait(HeadlessHost& host, const fs::path& dir, std::string& err) {
@@ -96,13 +61,17 @@ int runHeadlessSession(const Options& o, std::string& err) {
     std::string script;
     if (!readScript(o, script, err)) return 2;
     if (!validateKeyScript(script, err)) return 1;
-    TraceFile trace;
-    if (o.trace && !trace.open(*o.trace, err)) return 2;
+    // The trace is streamed as the run goes; a replaced file appears whole at the end.
+    OutputFile trace;
+    if (o.trace && !trace.open(*o.trace, err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return 2;
+    }
 
     // Pictures need the screen font: a missing font is reported before the run.
     if ((o.png || o.pngDir) && !screenFont(err)) return 2;
 
-    HeadlessHost host(HeadlessHost::Script{std::move(script)}, trace.stream());
+    HeadlessHost host(HeadlessHost::Script{std::move(script)}, o.trace ? &trace.stream() : nullptr);
     if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
     if (!setUpMachine(machine, o, err)) return 2;
@@ -114,12 +83,22 @@ int runHeadlessSession(const Options& o, std::string& err) {
         return 2;
     }
     machine.trace(std::string("@end ") + outcomeName(outcome), true);
-    if (!trace.commit(err)) return 2;
-    if (o.dump && !writeFileAtomically(*o.dump, screenDump(machine.screen), err)) {
+    if (!trace.commit(err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return 2;
+    }
+    if (o.dump && !writeOutputFile(*o.dump, screenDump(machine.screen), err)) {
         err = "cannot write dump file " + *o.dump + ": " + err;
         return 2;
     }
-    if (o.png && !writeScreenPng(machine.screen, *o.png, err)) return 2;
+    if (o.png) {
+        std::string png;
+        if (!encodeScreenPng(machine.screen, png, err)) return 2;
+        if (!writeOutputFile(*o.png, png, err)) {
+            err = "cannot write the picture " + *o.png + ": " + err;
+            return 2;
+        }
+    }
     return exitStatusFor(outcome);
 }
 
