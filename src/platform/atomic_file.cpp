@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace mivo {
 
@@ -122,13 +121,54 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     return file.open(path, error) && file.write(content, error) && file.commit(error);
 }
 
+int openRegularFile(const std::filesystem::path& path, std::string& error) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string& error) {
+    content.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno == EISDIR ? "it is a folder" : std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (content.size() + static_cast<std::size_t>(n) > limit) {
+            error = "it holds more than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error,
+                  std::uintmax_t limit) {
+    int fd = openRegularFile(path, error);
+    if (fd < 0) return false;
+    bool ok = readAtMost(fd, limit, content, error);
+    ::close(fd);
+    return ok;
+}
+
 bool readHostFile(const std::filesystem::path& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    content = ss.str();
-    return true;
+    std::string ignored;
+    return readHostFile(path, content, ignored);
 }
 
 }  // namespace mivo

@@ -1,11 +1,13 @@
 #include "front/headless/headless_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "front/common/machine_setup.h"
 #include "front/common/output_file.h"
@@ -21,17 +23,30 @@ namespace mivo {
 
 namespace {
 
+// A key script may be long (a burst of millions of keys), but not endless:
+// /dev/zero or a runaway pipe stops with a message instead of filling memory.
+constexpr std::uintmax_t kKeyScriptLimit = 128u << 20;
+
 bool readScript(const Options& o, std::string& script, std::string& err) {
     if (o.keys) {
         script = *o.keys;
         return true;
     }
-    if (*o.keysFile == "-") {
-        script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+    const bool standardInput = *o.keysFile == "-";
+    // A pipe or a FIFO is read as it comes (process substitution gives one).
+    int fd = standardInput ? STDIN_FILENO : ::open(o.keysFile->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    std::string why;
+    struct stat st {};
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+    } else {
+        readAtMost(fd, kKeyScriptLimit, script, why);
     }
-    if (!readHostFile(*o.keysFile, script)) {
-        err = "cannot read key script " + *o.keysFile;
+    if (fd >= 0 && !standardInput) ::close(fd);
+    if (!why.empty()) {
+        err = "cannot read key script " + *o.keysFile + ": " + why;
         return false;
     }
     return true;
