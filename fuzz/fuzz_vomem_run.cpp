@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string c = readFile(app);
         check(c == kOldConfig || (c.rfind("DEVICE=ZORORUR.COM\r\n", 0) == 0 && c.size() % 128 == 0));
     }
-    check(!fs::exists(root / "diskettes" / "app" / Drive::kTempName));
+    for (const auto& e : fs::directory_iterator(root / "diskettes" / "app"))
+        check(!Drive::isTemporaryName(e.path().filename().string()));
     return 0;
 }

@@ -1,7 +1,11 @@
 // The DOS drive layer: names, confinement, error kinds, faults and atomic
 // replacement.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "harness.h"
 #include "platform/dos_name.h"
@@ -10,6 +14,7 @@
 namespace mivo {
 namespace {
 
+using test::holdsTemporaryFile;
 using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
@@ -96,7 +101,7 @@ TEST_F(DriveFixture, ADiskThatFillsWhileWritingFailsTheWriteAndKeepsTheOldFile) 
     w.write(std::string(1000, 'x'));
     EXPECT_EQ(kindOf([&] { w.write(std::string(3000, 'y')); }), errkind::DiskFull);
     EXPECT_EQ(readBytes(dir / "disk" / "KEEP.TXT"), "old");
-    EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+    EXPECT_FALSE(holdsTemporaryFile(dir / "disk"));
 }
 
 TEST_F(DriveFixture, FaultsFireFirstInOrderPerOperation) {
@@ -118,15 +123,70 @@ TEST_F(DriveFixture, AWriteFaultOrCloseFaultLeavesTheOldFileWhole) {
         faults.add({'A', op, errkind::DeviceIo});
         EXPECT_EQ(kindOf([&] { writeFile("config.sys", "new"); }), errkind::DeviceIo);
         EXPECT_EQ(readBytes(dir / "disk" / "CONFIG.SYS"), "old file\r\n");
-        EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+        EXPECT_FALSE(holdsTemporaryFile(dir / "disk"));
     }
 }
 
-TEST_F(DriveFixture, AStaleTemporaryFileIsHiddenAndRemovedOnMount) {
-    writeBytes(dir / "disk" / Drive::kTempName, "torn");
-    EXPECT_TRUE(a.list("\\").empty());
-    a.mount(dir / "disk", kDisketteCapacity);
-    EXPECT_FALSE(std::filesystem::exists(dir / "disk" / Drive::kTempName));
+// A pid that no process has: a child's, once it has been reaped.
+pid_t goneProcess() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Temporary files left in a folder: those of a write that can no longer finish
+// go at the next mount; another live run's file, and a user's file that only
+// looks like one, stay. None of them is listed.
+TEST_F(DriveFixture, OnlyStaleTemporaryFilesAreRemovedOnMount) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string live = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool lockedByALiveWriter;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"~MIVOTMP.$$$", false, true},                  // the fixed name of earlier versions
+        {"~MIVOTMP." + gone + ".a1B2c3", false, true},  // its process is gone
+        {"~MIVOTMP." + live + ".a1B2c3", false, false}, // its process still runs
+        {"~MIVOTMP." + gone + ".d4E5f6", true, false},  // a process of another pid space writes it
+        {"~MIVOTMP." + gone + ".toolong", false, false},// not a name mivo makes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / "disk" / c.name;
+        writeBytes(file, "torn");
+        int held = c.lockedByALiveWriter ? ::open(file.c_str(), O_RDONLY) : -1;
+        if (held >= 0) {
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        EXPECT_TRUE(a.list("\\").empty());
+        a.mount(dir / "disk", kDisketteCapacity);
+        EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+        if (held >= 0) ::close(held);
+        std::filesystem::remove(file);
+    }
+}
+
+// Two runs writing into one folder at once: each write has a temporary file of
+// its own, and a mount by the other run leaves a write in progress alone.
+TEST_F(DriveFixture, WritesInProgressAreTheirOwnAndSurviveAnotherMount) {
+    Drive other{'A', nullptr};
+    other.mount(dir / "disk", kDisketteCapacity);
+    FileWriter first = a.openWrite("FIRST.TXT");
+    FileWriter second = other.openWrite("SECOND.TXT");
+    first.write("first ");
+    second.write("second ");
+    Drive third{'A', nullptr};
+    third.mount(dir / "disk", kDisketteCapacity);
+    first.write("done");
+    second.write("done");
+    first.close();
+    second.close();
+    EXPECT_EQ(readBytes(dir / "disk" / "FIRST.TXT"), "first done");
+    EXPECT_EQ(readBytes(dir / "disk" / "SECOND.TXT"), "second done");
+    EXPECT_FALSE(holdsTemporaryFile(dir / "disk"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "front/headless/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "install/disk_error_trap.h"
+#include "platform/drive.h"
 
 namespace mivo::test {
 
@@ -38,6 +39,13 @@ std::string readBytes(const fs::path& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool holdsTemporaryFile(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (Drive::isTemporaryName(it->path().filename().string())) return true;
+    return false;
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes) {

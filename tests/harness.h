@@ -47,6 +47,8 @@ StepRunResult runHeadlessFrom(const fs::path& machine, const std::string& keys, 
                               std::vector<std::string> args = {"vomem"}, Step stopBefore = Step::end());
 
 std::string readBytes(const fs::path& file);
+// Whether a folder holds a temporary file of a drive's replacement.
+bool holdsTemporaryFile(const fs::path& dir);
 void writeBytes(const fs::path& file, const std::string& bytes);
 void setMarker(const fs::path& machine, int value);
 int readMarker(const fs::path& machine);

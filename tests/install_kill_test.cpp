@@ -86,7 +86,7 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
             break;
         }
         ASSERT_TRUE(now == old || now == patched) << "torn CONFIG.SYS after a kill at step " << step;
-        const bool withTemp = fs::exists(app / "~MIVOTMP.$$$");
+        const bool withTemp = holdsTemporaryFile(app);
         int& seen = now == old ? (withTemp ? killedWithTemp : killedWithOld) : killedWithNew;
         if (seen++ > 0 && step % 5 != 0) continue;  // the next run is tried on a sample of the kills
         if (readMarker(m) == 5) {  // killed after the marker: the patch was complete

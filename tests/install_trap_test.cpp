@@ -239,7 +239,7 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         EXPECT_EQ(dumpRow(res.dump, 8), pad40(r.row8));
         EXPECT_EQ(count(res.trace, "@beep"), 1u);
         EXPECT_EQ(readBytes(app / "CONFIG.SYS"), r.config);
-        EXPECT_FALSE(fs::exists(app / "~MIVOTMP.$$$"));
+        EXPECT_FALSE(holdsTemporaryFile(app));
         EXPECT_EQ(readMarker(m), 4);
     }
 }

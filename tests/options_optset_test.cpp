@@ -90,7 +90,7 @@ TEST(Optset, StepsAndRecordedFile) {
         } else {
             EXPECT_EQ(readBytes(record), row.recordAfter);
         }
-        EXPECT_FALSE(fs::exists(bench.disk() / Drive::kTempName));
+        EXPECT_FALSE(holdsTemporaryFile(bench.disk()));
         EXPECT_EQ(count(bench.trace.str(), "@beep"), static_cast<std::size_t>(row.beeps));
         EXPECT_EQ(count(bench.trace.str(), "@write A:\\ZORORUR.OPT"), row.exit == 0 ? 1u : 0u);
         if (row.golden) expectGolden(row.golden, bench.dump());

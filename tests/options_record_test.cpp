@@ -79,7 +79,7 @@ protected:
     }
     fs::path disk() const { return dir / "disk"; }
     fs::path record() const { return disk() / "ZORORUR.OPT"; }
-    bool tempLeft() const { return fs::exists(disk() / Drive::kTempName); }
+    bool tempLeft() const { return holdsTemporaryFile(disk()); }
 
     TempDir dir;
     FaultQueue faults;

@@ -165,7 +165,7 @@ struct MenuFixture : ::testing::Test {
     Machine machine{host, MachineFolder(dir / "m")};
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, error)) << error;
+        ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, true, error)) << error;
         machine.mountRecordedDiskette();
     }
     bool has(MenuChoice c) {

@@ -8,14 +8,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace mivo {
 
 namespace {
 bool g_syncWrites = true;
+
+std::filesystem::path folderOf(const std::filesystem::path& p) {
+    return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
 }
+}  // namespace
 
 void setSyncWrites(bool sync) { g_syncWrites = sync; }
 bool syncWrites() { return g_syncWrites; }
@@ -29,48 +32,75 @@ void replacementStep() {
     if (killAt > 0 && ++step == killAt) ::kill(::getpid(), SIGKILL);
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
-                         std::string& error) {
-    std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+bool AtomicFile::open(const std::filesystem::path& target, std::string& error, unsigned mode) {
+    abandon();
+    target_ = target;
+    std::string tmpl = (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
     replacementStep();
-    int fd = ::mkstemp(tmpl.data());
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    auto fail = [&](int err) {
-        error = std::strerror(err);
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return false;
-    };
-    ::fchmod(fd, 0644);
+    fd_ = fd;
+    tmp_ = tmpl;
+    ::fchmod(fd_, static_cast<mode_t>(mode & 07777));
+    return true;
+}
+
+bool AtomicFile::write(std::string_view bytes, std::string& error) {
     std::size_t done = 0;
-    while (done < content.size()) {
+    while (done < bytes.size()) {
         replacementStep();
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(errno);
+            error = std::strerror(errno);
+            abandon();
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    replacementStep();
-    if (g_syncWrites && ::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmpl.c_str());
+    return true;
+}
+
+bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
+    if (fd_ < 0) {
+        error = "nothing to write";
         return false;
     }
     replacementStep();
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    if (g_syncWrites && ::fsync(fd_) != 0) {
         error = std::strerror(errno);
-        ::unlink(tmpl.c_str());
+        abandon();
+        return false;
+    }
+    int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp_.c_str());
+        return false;
+    }
+    if (regularTargetOnly) {
+        // Something else may have come to stand at the path since it was
+        // looked at: only a regular file is ever renamed over.
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = "it is no longer a regular file";
+            ::unlink(tmp_.c_str());
+            return false;
+        }
+    }
+    replacementStep();
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp_.c_str());
         return false;
     }
     replacementStep();
     if (!g_syncWrites) return true;
-    int dfd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -78,13 +108,67 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     return true;
 }
 
+void AtomicFile::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(tmp_.c_str());
+    fd_ = -1;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         std::string& error) {
+    AtomicFile file;
+    return file.open(path, error) && file.write(content, error) && file.commit(error);
+}
+
+int openRegularFile(const std::filesystem::path& path, std::string& error) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string& error) {
+    content.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno == EISDIR ? "it is a folder" : std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (content.size() + static_cast<std::size_t>(n) > limit) {
+            error = "it holds more than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error,
+                  std::uintmax_t limit) {
+    int fd = openRegularFile(path, error);
+    if (fd < 0) return false;
+    bool ok = readAtMost(fd, limit, content, error);
+    ::close(fd);
+    return ok;
+}
+
 bool readHostFile(const std::filesystem::path& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    content = ss.str();
-    return true;
+    std::string ignored;
+    return readHostFile(path, content, ignored);
 }
 
 }  // namespace mivo

@@ -2,19 +2,63 @@
 // then renamed over the old one, so a failure or a kill leaves the old file
 // or the new one and never a torn one.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace mivo {
 
+// A replacement in progress: the bytes go to a hidden temporary file of a
+// unique name beside the target (".NAME.XXXXXX"), which replaces the target
+// at commit. Abandoned (destroyed uncommitted), it leaves the target as it was
+// and removes the temporary file.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile() { abandon(); }
+
+    // Creates the temporary file for `target`. `mode` is the new file's
+    // permission bits.
+    bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644);
+    bool write(std::string_view bytes, std::string& error);
+    // Flushes the temporary file and renames it over the target. With
+    // `regularTargetOnly`, a target that is there and is not a regular file
+    // (a device, a folder...) is refused instead of renamed over.
+    bool commit(std::string& error, bool regularTargetOnly = false);
+    void abandon();
+    int fd() const { return fd_; }
+    const std::filesystem::path& temporary() const { return tmp_; }
+
+private:
+    std::filesystem::path target_, tmp_;
+    int fd_ = -1;
+};
+
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::string& error);
 
-// Reads a whole host file; returns false when it cannot be read.
+// The most a host file read whole may hold unless a caller says otherwise.
+inline constexpr std::uintmax_t kHostFileLimit = 16u << 20;
+
+// Reads a whole regular host file of at most `limit` bytes. Anything else
+// (a FIFO, a device, a folder) is refused without waiting on it; false with
+// `error` then, or when it cannot be read or is larger.
+bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error,
+                  std::uintmax_t limit = kHostFileLimit);
 bool readHostFile(const std::filesystem::path& path, std::string& content);
+
+// Opens a regular host file for reading without waiting on anything else;
+// -1 with `error` when it is not one or cannot be opened.
+int openRegularFile(const std::filesystem::path& path, std::string& error);
+
+// Reads what `fd` gives (a file, a pipe, a terminal) to its end, at most
+// `limit` bytes; false with `error` past that or on a read error.
+bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string& error);
 
 // Whether replacements are flushed to the disk (fsync) before the rename. On
 // by default; fuzzers turn it off for speed (a rename is still atomic against

@@ -1,11 +1,14 @@
 #include "platform/drive.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/atomic_file.h"
 #include "platform/dos_name.h"
@@ -34,7 +37,7 @@ std::vector<std::pair<std::string, fs::path>> visibleEntries(const fs::path& dir
         // The entry's type comes with the directory listing (no lstat per entry).
         std::error_code linkEc;
         bool link = it->is_symlink(linkEc);
-        if (dosName.empty() || dosName == Drive::kTempName || link || linkEc) continue;
+        if (dosName.empty() || dosName == Drive::kOldTempName || link || linkEc) continue;
         out.emplace_back(dosName, p);
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
@@ -57,12 +60,27 @@ std::uintmax_t usedIn(const fs::path& dir) {
     return used;
 }
 
+// A temporary file left by a write that never finished: its process is gone
+// and no one holds the lock its writer takes. A live run's file is never stale.
+bool isStaleTemporary(const fs::path& p) {
+    const std::string name = p.filename().string();
+    if (name == Drive::kOldTempName) return true;
+    if (!Drive::isTemporaryName(name)) return false;
+    const long pid = std::strtol(name.c_str() + Drive::kTempPrefix.size(), nullptr, 10);
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return false;
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unlocked;
+}
+
 void removeStaleTemps(const fs::path& dir, int depth) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (isLink(p)) continue;
-        if (p.filename() == Drive::kTempName) {
+        if (isStaleTemporary(p)) {
             fs::remove(p, ec);
         } else if (depth > 0 && fs::is_directory(p, ec)) {
             removeStaleTemps(p, depth - 1);
@@ -71,6 +89,15 @@ void removeStaleTemps(const fs::path& dir, int depth) {
 }
 
 }  // namespace
+
+bool Drive::isTemporaryName(std::string_view hostName) {
+    if (hostName == kOldTempName) return true;
+    if (!hostName.starts_with(kTempPrefix)) return false;
+    std::string_view rest = hostName.substr(kTempPrefix.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    return digits > 0 && rest.size() == digits + 7 && rest[digits] == '.';
+}
 
 void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity) {
     folder_ = folder;
@@ -203,21 +230,20 @@ FileReader Drive::openRead(std::string_view dosPath) {
     auto p = resolve(dosPath, FileOp::ReadOpen, false, found);
     std::error_code ec;
     if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
-    int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Only a regular file is read (a FIFO or device put there is never waited
+    // on), and no more than the disk can hold.
+    int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail(errno == ENOENT ? errkind::FileNotFound : errkind::Media, FileOp::ReadOpen, dosPath);
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            fail(errkind::Media, FileOp::ReadOpen, dosPath);
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
     }
+    ::fcntl(fd, F_SETFL, 0);
+    std::string data, why;
+    bool whole = readAtMost(fd, capacity_.value_or(kHostFileLimit), data, why);
     ::close(fd);
+    if (!whole) fail(errkind::Media, FileOp::ReadOpen, dosPath);
     return FileReader(this, std::string(dosPath), std::move(data));
 }
 
@@ -234,9 +260,13 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
         room = freeBytes();
         if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     }
-    fs::path tmp = target->parent_path() / kTempName;
+    std::string tmp = (target->parent_path() / kTempPrefix).string() + std::to_string(::getpid()) + ".XXXXXX";
     replacementStep();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0644);
+        ::flock(fd, LOCK_EX | LOCK_NB);  // held while the write lasts: the file is live
+    }
     if (fd < 0) {
         fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected
                                                                   : errkind::Media,

@@ -57,8 +57,13 @@ public:
     // The host path a DOS path names, or nullopt; never outside the folder.
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
-    // The name of the temporary file that a replacement writes first.
-    static constexpr const char* kTempName = "~MIVOTMP.$$$";
+    // A replacement writes a temporary file first, beside the file it replaces:
+    // "~MIVOTMP.<pid>.XXXXXX", a new name for every write and never a DOS name,
+    // so DOS never lists it. kOldTempName is the fixed name earlier versions used.
+    static constexpr std::string_view kTempPrefix = "~MIVOTMP.";
+    static constexpr std::string_view kOldTempName = "~MIVOTMP.$$$";
+    // Whether a host file name is that of a replacement's temporary file.
+    static bool isTemporaryName(std::string_view hostName);
 
 private:
     friend class FileWriter;

@@ -1,6 +1,13 @@
 #include "platform/machine_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/atomic_file.h"
@@ -9,23 +16,96 @@ namespace fs = std::filesystem;
 
 namespace mivo {
 
-bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins,
-                            const std::string& firstDiskette, std::string& error) {
+namespace {
+
+// The file type at `p`, links not followed (0: nothing there).
+mode_t typeAt(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A file power-on would delete from C/ (a regular file in it), or "".
+std::string firstFileIn(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (typeAt(it->path()) == S_IFREG) return it->path().filename().string();
+    return {};
+}
+
+}  // namespace
+
+bool MachineFolder::checkLayout(bool isNew, bool powersOn, bool& takeOver, std::string& error) const {
+    const std::string where = "machine folder " + root_.string();
+    for (const auto& [p, what] : {std::pair{driveC(), "C"}, std::pair{shelf(), "diskettes"}}) {
+        mode_t t = typeAt(p);
+        if (t != 0 && t != S_IFDIR) {
+            error = where + ": " + what + " is not a folder inside it (a link or a file); mivo will not use it";
+            return false;
+        }
+    }
+    // The machine's own files are read whole: a FIFO or a device there would
+    // never end.
+    for (const auto& [p, what] : {std::pair{markerFile(), "marker"}, std::pair{driveAFile(), "drive-a"},
+                                  std::pair{printerFile(), "printer.txt"}}) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = where + ": " + what + " is not a regular file; mivo will not use it";
+            return false;
+        }
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(shelf(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (typeAt(it->path()) == S_IFLNK) {
+            error = where + ": diskette " + it->path().filename().string() +
+                    " is a link, not a folder on the shelf; mivo will not use it";
+            return false;
+        }
+    }
+    takeOver = false;
+    if (isNew || typeAt(markFile()) == S_IFREG) return true;
+    std::string file = firstFileIn(driveC());
+    if (file.empty()) {
+        takeOver = true;
+        return true;
+    }
+    if (powersOn) {
+        error = root_.string() + " was not set up by mivo as a machine folder, and power-on would delete " +
+                "the files in its C/ (" + file + ", ...); give a new folder, or empty its C/ first";
+        return false;
+    }
+    return true;
+}
+
+bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
+                            bool powersOn, std::string& error) {
     std::error_code ec;
     bool isNew = !fs::exists(root_, ec);
     if (!isNew && !fs::is_directory(root_, ec)) {
         error = "machine folder " + root_.string() + " is not a folder";
         return false;
     }
-    for (const fs::path& p : {root_, driveC(), shelf()}) {
-        if (fs::is_directory(p, ec)) continue;
+    bool takeOver = false;
+    if (!checkLayout(isNew, powersOn, takeOver, error)) return false;
+    if (isNew && !fs::create_directories(root_, ec) && ec) {
+        error = "cannot create " + root_.string() + ": " + ec.message();
+        return false;
+    }
+    if (!lock(error)) return false;
+    for (const fs::path& p : {driveC(), shelf()}) {
+        if (typeAt(p) == S_IFDIR) continue;
         if (!fs::create_directories(p, ec) || ec) {
             error = "cannot create " + p.string() + ": " + ec.message();
             return false;
         }
     }
-    // A replacement killed half-way leaves its hidden temporary file behind.
-    for (const char* name : {".marker.", ".drive-a.", ".printer.txt."}) {
+    if ((isNew || takeOver) &&
+        !writeFileAtomically(markFile(), "This folder is a mivo machine folder.\n", error)) {
+        error = "cannot mark " + root_.string() + " as a machine folder: " + error;
+        return false;
+    }
+    // A replacement killed half-way leaves its hidden temporary file behind;
+    // the folder is locked, so no other run is writing one.
+    for (const char* name : {".marker.", ".drive-a.", ".printer.txt.", ".mivo-lock.", ".mivo-machine."}) {
         for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
             std::string f = it->path().filename().string();
             if (f.rfind(name, 0) == 0 && f.size() == std::string(name).size() + 6) fs::remove(it->path(), ec);
@@ -37,6 +117,37 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins,
         if (!writeDiskette(image, error)) return false;
     }
     if (isNew && !firstDiskette.empty() && !setDisketteInA(firstDiskette, error)) return false;
+    return true;
+}
+
+bool MachineFolder::lock(std::string& error) {
+    if (lock_) return true;
+    int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open machine folder " + root_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK) {
+            error = "cannot lock machine folder " + root_.string() + ": " + std::strerror(err);
+            return false;
+        }
+        std::string holder;
+        readHostFile(lockFile(), holder);
+        holder = holder.substr(0, holder.find_first_not_of("0123456789"));
+        error = "machine folder " + root_.string() + " is in use by " +
+                (holder.empty() ? std::string("another mivo") : "mivo process " + holder) +
+                "; one mivo at a time can use it";
+        return false;
+    }
+    lock_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    });
+    std::string ignored;
+    writeFileAtomically(lockFile(), std::to_string(::getpid()) + "\n", ignored);
     return true;
 }
 

@@ -7,6 +7,7 @@
 //   DIR/printer.txt     what the printer received
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,28 @@ public:
     std::filesystem::path driveAFile() const { return root_ / "drive-a"; }
     std::filesystem::path printerFile() const { return root_ / "printer.txt"; }
     std::filesystem::path screenshots() const { return root_ / "screenshots"; }
+    // The process that has the folder, written when it takes it.
+    std::filesystem::path lockFile() const { return root_ / ".mivo-lock"; }
+    // The mark of a folder mivo set up as a machine folder.
+    std::filesystem::path markFile() const { return root_ / ".mivo-machine"; }
 
-    // Creates what is missing: the folder, C/, the shelf with the given diskettes
-    // (only those not there yet), and, for a new folder, `firstDiskette` in drive A:.
+    // Takes the folder for this process: one mivo at a time. The lock is the
+    // folder's own (flock), so it ends with the process however it ends, and
+    // with the last copy of this object. False with a message naming the
+    // process that has it.
+    bool lock(std::string& error);
+
+    // Checks the folder, takes it (lock) and creates what is missing: the
+    // folder, C/, the shelf with the given diskettes (only those not there yet),
+    // and, for a new folder, `firstDiskette` in drive A:.
+    //
+    // C/, diskettes/ and each diskette on it must be real folders inside it
+    // (links are not followed). A folder mivo did not set up (it has no mark)
+    // is taken over, and marked, only when its C/ holds no file; with files
+    // there it is refused for a run that `powersOn` (power-on empties C/), and
+    // used unmarked otherwise.
     bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
-                 std::string& error);
+                 bool powersOn, std::string& error);
 
     // Whether the shelf holds a diskette of each of these names.
     bool shelfHas(const std::vector<std::string>& names) const;
@@ -56,7 +74,9 @@ public:
     std::string freshShelfName(const std::string& stem) const;
 
 private:
+    bool checkLayout(bool isNew, bool powersOn, bool& takeOver, std::string& error) const;
     std::filesystem::path root_;
+    std::shared_ptr<const int> lock_;  // the locked folder's descriptor
 };
 
 }  // namespace mivo

@@ -1,9 +1,15 @@
 #include "dos/disks/memory_disk.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include "console/run.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +21,28 @@ void setUpMemoryDisk(DosSession& s, std::uintmax_t kilobytes) {
 }
 
 void emptyMemoryDisk(Machine& m) {
-    std::error_code ec;
-    for (fs::directory_iterator it(m.folder.driveC(), ec), end; !ec && it != end; it.increment(ec)) {
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+    // C/ is opened without following a link, and its files are removed
+    // relative to that folder, so a C/ that is (or becomes) a link to
+    // somewhere else is never emptied.
+    const fs::path c = m.folder.driveC();
+    int dfd = ::open(c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) {
+        if (errno == ENOENT) return;
+        throw HostFailure{"power-on cannot empty " + c.string() + ": " +
+                          (errno == ELOOP || errno == ENOTDIR ? std::string("it is not a folder")
+                                                              : std::string(std::strerror(errno)))};
     }
+    DIR* dir = ::fdopendir(dfd);
+    if (!dir) {
+        ::close(dfd);
+        return;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace mivo

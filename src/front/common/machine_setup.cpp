@@ -13,7 +13,8 @@ namespace mivo {
 bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     static const std::vector<DisketteImage> none;
     const auto& images = m.folder.shelfHas(builtinDisketteNames()) ? none : builtinDiskettes();
-    if (!m.folder.prepare(images, kOptionsDisketteName, error)) return false;
+    // Only a boot powers on (and so empties C/); one run of VOMEM does not.
+    if (!m.folder.prepare(images, kOptionsDisketteName, o.mode == Options::Mode::Boot, error)) return false;
     std::error_code ec;
     if (o.driveC) {
         if (!fs::is_directory(*o.driveC, ec)) {

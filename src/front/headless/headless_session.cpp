@@ -1,13 +1,16 @@
 #include "front/headless/headless_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "front/common/machine_setup.h"
+#include "front/common/output_file.h"
 #include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"
 #include "front/png/font_file.h"
@@ -20,57 +23,34 @@ namespace mivo {
 
 namespace {
 
+// A key script may be long (a burst of millions of keys), but not endless:
+// /dev/zero or a runaway pipe stops with a message instead of filling memory.
+constexpr std::uintmax_t kKeyScriptLimit = 128u << 20;
+
 bool readScript(const Options& o, std::string& script, std::string& err) {
     if (o.keys) {
         script = *o.keys;
         return true;
     }
-    if (*o.keysFile == "-") {
-        script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+    const bool standardInput = *o.keysFile == "-";
+    // A pipe or a FIFO is read as it comes (process substitution gives one).
+    int fd = standardInput ? STDIN_FILENO : ::open(o.keysFile->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    std::string why;
+    struct stat st {};
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+    } else {
+        readAtMost(fd, kKeyScriptLimit, script, why);
     }
-    if (!readHostFile(*o.keysFile, script)) {
-        err = "cannot read key script " + *o.keysFile;
+    if (fd >= 0 && !standardInput) ::close(fd);
+    if (!why.empty()) {
+        err = "cannot read key script " + *o.keysFile + ": " + why;
         return false;
     }
     return true;
 }
-
-// A trace file is streamed to a temporary file beside it and renamed at the
-// end, so a reader never sees half a trace.
-class TraceFile {
-public:
-    bool open(const std::string& path, std::string& err) {
-        path_ = path;
-        tmp_ = path + ".tmp";
-        out_.open(tmp_, std::ios::binary | std::ios::trunc);
-        if (!out_) err = "cannot write trace file " + path;
-        return static_cast<bool>(out_);
-    }
-    std::ostream* stream() { return out_.is_open() ? &out_ : nullptr; }
-    bool commit(std::string& err) {
-        if (!out_.is_open()) return true;
-        out_.close();
-        std::error_code ec;
-        if (!out_ || (fs::rename(tmp_, path_, ec), ec)) {
-            err = "cannot write trace file " + path_;
-            fs::remove(tmp_, ec);
-            return false;
-        }
-        return true;
-    }
-    ~TraceFile() {
-        if (out_.is_open()) {
-            out_.close();
-            std::error_code ec;
-            fs::remove(tmp_, ec);
-        }
-    }
-
-private:
-    std::string path_, tmp_;
-    std::ofstream out_;
-};
 
 // --png-dir: a numbered picture (wait-0001.png, ...) at every key wait, so the
 // Nth picture shows the screen of the trace's Nth @wait.
@@ -96,13 +76,17 @@ int runHeadlessSession(const Options& o, std::string& err) {
     std::string script;
     if (!readScript(o, script, err)) return 2;
     if (!validateKeyScript(script, err)) return 1;
-    TraceFile trace;
-    if (o.trace && !trace.open(*o.trace, err)) return 2;
+    // The trace is streamed as the run goes; a replaced file appears whole at the end.
+    OutputFile trace;
+    if (o.trace && !trace.open(*o.trace, err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return 2;
+    }
 
     // Pictures need the screen font: a missing font is reported before the run.
     if ((o.png || o.pngDir) && !screenFont(err)) return 2;
 
-    HeadlessHost host(HeadlessHost::Script{std::move(script)}, trace.stream());
+    HeadlessHost host(HeadlessHost::Script{std::move(script)}, o.trace ? &trace.stream() : nullptr);
     if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
     if (!setUpMachine(machine, o, err)) return 2;
@@ -114,12 +98,22 @@ int runHeadlessSession(const Options& o, std::string& err) {
         return 2;
     }
     machine.trace(std::string("@end ") + outcomeName(outcome), true);
-    if (!trace.commit(err)) return 2;
-    if (o.dump && !writeFileAtomically(*o.dump, screenDump(machine.screen), err)) {
+    if (!trace.commit(err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return 2;
+    }
+    if (o.dump && !writeOutputFile(*o.dump, screenDump(machine.screen), err)) {
         err = "cannot write dump file " + *o.dump + ": " + err;
         return 2;
     }
-    if (o.png && !writeScreenPng(machine.screen, *o.png, err)) return 2;
+    if (o.png) {
+        std::string png;
+        if (!encodeScreenPng(machine.screen, png, err)) return 2;
+        if (!writeOutputFile(*o.png, png, err)) {
+            err = "cannot write the picture " + *o.png + ": " + err;
+            return 2;
+        }
+    }
     return exitStatusFor(outcome);
 }
 

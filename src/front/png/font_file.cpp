@@ -1,11 +1,14 @@
 #include "front/png/font_file.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/atomic_file.h"
 
 namespace mivo {
 namespace {
@@ -17,10 +20,13 @@ constexpr std::size_t kMaxFontBytes = 4 << 20;
 }  // namespace
 
 std::optional<PsfFont> loadPsfFont(const std::filesystem::path& path, std::string& error) {
-    gzFile in = gzopen(path.c_str(), "rb");
+    // Only a regular file, opened without waiting on a FIFO or a device.
+    std::string why;
+    int fd = openRegularFile(path, why);
+    gzFile in = fd < 0 ? nullptr : gzdopen(fd, "rb");
     if (!in) {
-        error =
-            "cannot open the font " + path.string() + ": " + std::strerror(errno ? errno : ENOENT);
+        if (fd >= 0) ::close(fd);
+        error = "cannot open the font " + path.string() + ": " + (fd < 0 ? why : std::strerror(errno ? errno : ENOMEM));
         return std::nullopt;
     }
     std::unique_ptr<gzFile_s, int (*)(gzFile)> closer(in, gzclose);

@@ -37,11 +37,14 @@ bool encodePng(const ScreenPicture& picture, std::string& png, std::string& erro
     return true;
 }
 
-bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error) {
+bool encodeScreenPng(const Screen& screen, std::string& png, std::string& error) {
     const PsfFont* font = screenFont(error);
-    if (!font) return false;
+    return font && encodePng(drawScreen(screen, *font), png, error);
+}
+
+bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error) {
     std::string png;
-    if (!encodePng(drawScreen(screen, *font), png, error)) return false;
+    if (!encodeScreenPng(screen, png, error)) return false;
     std::string why;
     if (!writeFileAtomically(path, png, why)) {
         error = "cannot write the picture " + path.string() + ": " + why;

@@ -11,6 +11,10 @@ namespace mivo {
 // Returns false with `error` when libpng fails.
 bool encodePng(const ScreenPicture& picture, std::string& png, std::string& error);
 
+// Draws the screen with the screen font and encodes it as a PNG. Returns
+// false with `error` when the font is missing or libpng fails.
+bool encodeScreenPng(const Screen& screen, std::string& png, std::string& error);
+
 // Draws the screen with the screen font and writes it to `path` whole and
 // atomically. Returns false with `error` when the font is missing or the file
 // cannot be written.

@@ -1,0 +1,119 @@
+// Things that are not regular files, where mivo reads whole files: the
+// machine's own files, a diskette's files, the key script and the font. None
+// of them is waited on or read without end. FIFOs and devices are made in a
+// temporary folder (the zero device's numbers for an endless one).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "harness.h"
+
+namespace mivo::test {
+namespace {
+
+struct ChildRun {
+    bool hung = false;  // still running when its guard alarm went off
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the mivo binary; a run that hangs is ended by an alarm set in the child
+// (a guard for the test, not a measure of time).
+ChildRun runMivo(const std::vector<std::string>& args, const std::string& env = "") {
+    int err[2];
+    if (::pipe(err) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        ::close(err[1]);
+        if (!env.empty()) ::putenv(const_cast<char*>(env.c_str()));
+        std::vector<char*> argv = {const_cast<char*>(MIVO_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::alarm(60);
+        ::execv(MIVO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    ChildRun r;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void makeFifo(const fs::path& p) {
+    fs::remove(p);
+    ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << p;
+}
+
+void makeEndlessDevice(const fs::path& p) {
+    fs::remove(p);
+    ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0) << std::strerror(errno);
+}
+
+TEST(HostFiles, NothingButARegularFileIsReadWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mknod of a character device needs root";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& m, const fs::path& dir)> make;
+        std::vector<std::string> args;  // the command, then its options
+        std::string env;
+        int status;            // the exit status wanted
+        const char* message;   // a piece of what standard error says, or ""
+    };
+    const std::string boot = "{A=dos}<Ctrl-Alt-Del>";
+    const std::vector<Case> cases = {
+        {"a FIFO as the marker", [](auto& m, auto&) { makeFifo(m / "marker"); }, {"vomem", "--keys", ""}, "", 2,
+         "marker is not a regular file"},
+        {"a FIFO as drive-a", [](auto& m, auto&) { makeFifo(m / "drive-a"); }, {"boot", "--keys", ""}, "", 2,
+         "drive-a is not a regular file"},
+        {"a FIFO as printer.txt", [](auto& m, auto&) { makeFifo(m / "printer.txt"); }, {"boot", "--keys", ""}, "",
+         2, "printer.txt is not a regular file"},
+        {"a FIFO as a diskette's COMMAND.COM",
+         [](auto& m, auto&) { makeFifo(m / "diskettes" / "dos" / "COMMAND.COM"); }, {"boot", "--keys", boot}, "",
+         3, ""},
+        {"an endless device as a diskette's COMMAND.COM",
+         [](auto& m, auto&) { makeEndlessDevice(m / "diskettes" / "dos" / "COMMAND.COM"); },
+         {"boot", "--keys", boot}, "", 3, ""},
+        {"an endless device as the key script", [](auto&, auto& dir) { makeEndlessDevice(dir / "keys"); },
+         {"vomem", "--keys-file", "KEYS"}, "", 2, "cannot read key script"},
+        {"a folder as the key script", [](auto&, auto& dir) { fs::create_directories(dir / "keys"); },
+         {"vomem", "--keys-file", "KEYS"}, "", 2, "it is a folder"},
+        {"a FIFO as the font", [](auto&, auto& dir) { makeFifo(dir / "font"); }, {"vomem", "--keys", "", "--png", "PNG"},
+         "MIVO_FONT=FONT", 2, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path m = dir / "m";
+        ASSERT_NE(runHeadless(m, "<PowerOff>", {"boot"}).status, 2);  // the folder and its shelf
+        c.make(m, dir.path());
+        std::vector<std::string> args = {c.args[0], "--machine", m.string()};
+        for (std::string a : std::vector<std::string>(c.args.begin() + 1, c.args.end())) {
+            if (a == "KEYS") a = (dir / "keys").string();
+            if (a == "PNG") a = (dir / "out.png").string();
+            args.push_back(a);
+        }
+        std::string env = c.env == "MIVO_FONT=FONT" ? "MIVO_FONT=" + (dir / "font").string() : c.env;
+        ChildRun r = runMivo(args, env);
+        ASSERT_FALSE(r.hung) << "the run waited on it";
+        EXPECT_EQ(r.status, c.status) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+}  // namespace
+}  // namespace mivo::test
