@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/atomic_file.h"
 #include "platform/dos_name.h"
@@ -86,6 +87,14 @@ void Drive::eject() {
 
 void Drive::fail(int kind, FileOp op, std::string_view name) const {
     throw DiskError{kind, op, letter_, std::string(name)};
+}
+
+void Drive::hostFail(int err, const char* doing, const fs::path& hostPath, int kind, FileOp op,
+                     std::string_view name) const {
+    if (tellHost_)
+        tellHost_(std::string("drive ") + letter_ + ": the host could not " + doing + " " + hostPath.string() + ": " +
+                  std::strerror(err) + "; the drive is as it was");
+    fail(kind, op, name);
 }
 
 void Drive::checkFault(FileOp op, std::string_view name) {
@@ -204,15 +213,17 @@ FileReader Drive::openRead(std::string_view dosPath) {
     std::error_code ec;
     if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
     int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) fail(errno == ENOENT ? errkind::FileNotFound : errkind::Media, FileOp::ReadOpen, dosPath);
+    if (fd < 0 && errno == ENOENT) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
+    if (fd < 0) hostFail(errno, "read", *p, errkind::Media, FileOp::ReadOpen, dosPath);
     std::string data;
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            int err = errno;
             ::close(fd);
-            fail(errkind::Media, FileOp::ReadOpen, dosPath);
+            hostFail(err, "read", *p, errkind::Media, FileOp::ReadOpen, dosPath);
         }
         if (n == 0) break;
         data.append(buf, static_cast<std::size_t>(n));
@@ -238,9 +249,9 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     replacementStep();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected
-                                                                  : errkind::Media,
-             FileOp::WriteOpen, dosPath);
+        hostFail(errno, "write", tmp,
+                 errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
+                 FileOp::WriteOpen, dosPath);
     }
     return FileWriter(this, std::string(dosPath), tmp, *target, fd, room);
 }
@@ -252,7 +263,7 @@ void Drive::remove(std::string_view dosPath) {
     std::error_code ec;
     if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    if (::unlink(p->c_str()) != 0) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (::unlink(p->c_str()) != 0) hostFail(errno, "delete", *p, errkind::Media, FileOp::WriteOpen, dosPath);
 }
 
 void Drive::makeDirectory(std::string_view dosPath) {
@@ -263,7 +274,8 @@ void Drive::makeDirectory(std::string_view dosPath) {
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     if (capacity_ && *freeBytes() < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     std::error_code ec;
-    if (!fs::create_directory(*p, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (!fs::create_directory(*p, ec))
+        hostFail(ec ? ec.value() : EEXIST, "make", *p, errkind::Media, FileOp::WriteOpen, dosPath);
 }
 
 // ---- FileReader
@@ -333,7 +345,7 @@ void FileWriter::append(std::string_view bytes, FileOp op) {
         if (n < 0) {
             int err = errno;
             abandon();
-            drive_->fail(err == ENOSPC ? errkind::DiskFull : errkind::Media, op, name_);
+            drive_->hostFail(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media, op, name_);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -360,16 +372,19 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     append(trailer, FileOp::Close);
     replacementStep();
     bool synced = !syncWrites() || ::fsync(fd_) == 0;
+    int err = synced ? 0 : errno;
     bool closed = ::close(fd_) == 0;  // closed even when the flush failed
+    if (!closed && synced) err = errno;
     fd_ = -1;
     if (!synced || !closed) {
         ::unlink(tmp_.c_str());
-        drive_->fail(errkind::Media, FileOp::Close, name_);
+        drive_->hostFail(err, "write", target_, errkind::Media, FileOp::Close, name_);
     }
     replacementStep();
     if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        err = errno;
         ::unlink(tmp_.c_str());
-        drive_->fail(errkind::Media, FileOp::Close, name_);
+        drive_->hostFail(err, "write", target_, errkind::Media, FileOp::Close, name_);
     }
     replacementStep();
     // The rename itself reaches the disk with the folder's entry.
