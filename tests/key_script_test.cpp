@@ -39,5 +39,48 @@ TEST(KeyScript, MalformedScriptsAreRejectedWithThePlace) {
     }
 }
 
+TEST(KeyScript, KeyNamesInAnyCase) {
+    struct Case {
+        const char* script;
+        MachineInput::Kind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"<space>", MachineInput::Kind::KeyString, " "},
+        {"<ESC>", MachineInput::Kind::KeyString, "\x1b"},
+        {"<pgdn>", MachineInput::Kind::KeyString, std::string("\0\x51", 2)},
+        {"<f10>", MachineInput::Kind::KeyString, std::string("\0\x44", 2)},
+        {"<ctrl-break>", MachineInput::Kind::KeyString, "\x03"},
+        {"<LT>", MachineInput::Kind::KeyString, "<"},
+        {"<capslock>", MachineInput::Kind::CapsLock, ""},
+        {"<CTRL-ALT-DEL>", MachineInput::Kind::Restart, ""},
+        {"<powerOFF>", MachineInput::Kind::PowerOff, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<Burst> b;
+        std::string err;
+        ASSERT_TRUE(parseKeyScript(c.script, b, err)) << c.script << ": " << err;
+        ASSERT_EQ(b.size(), 1u);
+        ASSERT_EQ(b[0].size(), 1u);
+        EXPECT_EQ(b[0][0].kind, c.kind) << c.script;
+        EXPECT_EQ(b[0][0].text, c.text) << c.script;
+    }
+}
+
+TEST(KeyScript, AnUnknownNameListsTheNearestNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<Spce>", "<Space>"},       {"<PgDown>", "<PgDn>"},          {"<escape>", "<Esc>"},
+        {"<F11>", "<F1>"},           {"<CtrlAltDel>", "<Ctrl-Alt-Del>"}, {"<Caps>", "<CapsLock>"},
+        {"<Bakspace>", "<Backspace>"},
+    };
+    for (const auto& [script, nearest] : cases) {
+        std::vector<Burst> b;
+        std::string err;
+        EXPECT_FALSE(parseKeyScript(script, b, err)) << script;
+        EXPECT_NE(err.find("unknown key " + std::string(script)), std::string::npos) << err;
+        EXPECT_NE(err.find(nearest), std::string::npos) << script << ": " << err;
+    }
+}
+
 }  // namespace
 }  // namespace mivo

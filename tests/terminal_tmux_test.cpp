@@ -1,6 +1,7 @@
 // The terminal front-end in a real terminal: mivo runs in a tmux pane (a
 // private server per test), keys are typed with send-keys and the screen is
-// read with capture-pane. Skipped, with a message, where tmux is missing.
+// read with capture-pane. Skipped, with tmux's own message, where tmux is
+// missing or cannot start a server.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -43,7 +44,22 @@ std::pair<int, std::string> runCommand(const std::string& cmd) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-bool tmuxAvailable() { return runCommand("tmux -V").first == 0; }
+// Whether tmux can start a server here: it is started (and stopped) once. When
+// it cannot, `why` holds what tmux said, so a skip gives the real reason.
+bool tmuxServerStarts(std::string& why) {
+    static const std::pair<bool, std::string> probe = [] {
+        if (runCommand("tmux -V").first != 0) return std::pair<bool, std::string>{false, "tmux is not installed"};
+        std::string tmux = "tmux -L mivo-probe-" + std::to_string(::getpid()) + " -f /dev/null";
+        auto [status, said] = runCommand("(" + tmux + " new-session -d -x 20 -y 5 'sleep 30' 2>&1)");
+        runCommand(tmux + " kill-server");
+        while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+        if (status == 0) return std::pair<bool, std::string>{true, ""};
+        if (said.empty()) said = "exit status " + std::to_string(status);
+        return std::pair<bool, std::string>{false, said};
+    }();
+    why = probe.second;
+    return probe.first;
+}
 
 bool waitUntil(const std::function<bool()>& done, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -184,7 +200,8 @@ struct TerminalRun : ::testing::Test {
     fs::path machine = dir / "machine";
 
     void SetUp() override {
-        if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests are skipped";
+        std::string why;
+        if (!tmuxServerStarts(why)) GTEST_SKIP() << "tmux cannot start a server (" << why << "): the real-terminal tests are skipped";
     }
 
     // A pane command: records `stty -a` before and after mivo, mivo's pid

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/atomic_file.h"
 #include "platform/dos_name.h"
@@ -113,6 +114,14 @@ void Drive::eject() {
 
 void Drive::fail(int kind, FileOp op, std::string_view name) const {
     throw DiskError{kind, op, letter_, std::string(name)};
+}
+
+void Drive::hostFail(int err, const char* doing, const fs::path& hostPath, int kind, FileOp op,
+                     std::string_view name) const {
+    if (tellHost_)
+        tellHost_(std::string("drive ") + letter_ + ": the host could not " + doing + " " + hostPath.string() + ": " +
+                  std::strerror(err) + "; the drive is as it was");
+    fail(kind, op, name);
 }
 
 void Drive::checkFault(FileOp op, std::string_view name) {
@@ -233,7 +242,8 @@ FileReader Drive::openRead(std::string_view dosPath) {
     // Only a regular file is read (a FIFO or device put there is never waited
     // on), and no more than the disk can hold.
     int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(errno == ENOENT ? errkind::FileNotFound : errkind::Media, FileOp::ReadOpen, dosPath);
+    if (fd < 0 && errno == ENOENT) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
+    if (fd < 0) hostFail(errno, "read", *p, errkind::Media, FileOp::ReadOpen, dosPath);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -268,9 +278,9 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
         ::flock(fd, LOCK_EX | LOCK_NB);  // held while the write lasts: the file is live
     }
     if (fd < 0) {
-        fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected
-                                                                  : errkind::Media,
-             FileOp::WriteOpen, dosPath);
+        hostFail(errno, "write", tmp,
+                 errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
+                 FileOp::WriteOpen, dosPath);
     }
     return FileWriter(this, std::string(dosPath), tmp, *target, fd, room);
 }
@@ -282,7 +292,7 @@ void Drive::remove(std::string_view dosPath) {
     std::error_code ec;
     if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    if (::unlink(p->c_str()) != 0) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (::unlink(p->c_str()) != 0) hostFail(errno, "delete", *p, errkind::Media, FileOp::WriteOpen, dosPath);
 }
 
 void Drive::makeDirectory(std::string_view dosPath) {
@@ -293,7 +303,8 @@ void Drive::makeDirectory(std::string_view dosPath) {
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     if (capacity_ && *freeBytes() < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     std::error_code ec;
-    if (!fs::create_directory(*p, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (!fs::create_directory(*p, ec))
+        hostFail(ec ? ec.value() : EEXIST, "make", *p, errkind::Media, FileOp::WriteOpen, dosPath);
 }
 
 // ---- FileReader
@@ -363,7 +374,7 @@ void FileWriter::append(std::string_view bytes, FileOp op) {
         if (n < 0) {
             int err = errno;
             abandon();
-            drive_->fail(err == ENOSPC ? errkind::DiskFull : errkind::Media, op, name_);
+            drive_->hostFail(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media, op, name_);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -390,16 +401,19 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     append(trailer, FileOp::Close);
     replacementStep();
     bool synced = !syncWrites() || ::fsync(fd_) == 0;
+    int err = synced ? 0 : errno;
     bool closed = ::close(fd_) == 0;  // closed even when the flush failed
+    if (!closed && synced) err = errno;
     fd_ = -1;
     if (!synced || !closed) {
         ::unlink(tmp_.c_str());
-        drive_->fail(errkind::Media, FileOp::Close, name_);
+        drive_->hostFail(err, "write", target_, errkind::Media, FileOp::Close, name_);
     }
     replacementStep();
     if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        err = errno;
         ::unlink(tmp_.c_str());
-        drive_->fail(errkind::Media, FileOp::Close, name_);
+        drive_->hostFail(err, "write", target_, errkind::Media, FileOp::Close, name_);
     }
     replacementStep();
     // The rename itself reaches the disk with the folder's entry.

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
     std::optional<std::uintmax_t> freeBytes();
     bool writeProtected() const;
 
+    // Where a failure of the host itself is told (a full host disk, an I/O
+    // error): the Mivo sees only the disk error, the user is told why.
+    void onHostFailure(std::function<void(const std::string&)> tell) { tellHost_ = std::move(tell); }
+
     // The host path a DOS path names, or nullopt; never outside the folder.
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
@@ -69,6 +74,9 @@ private:
     friend class FileWriter;
     friend class FileReader;
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
+    // A host call failed with `err` on `hostPath`: tells the user, then fails as `kind`.
+    [[noreturn]] void hostFail(int err, const char* doing, const std::filesystem::path& hostPath, int kind,
+                               FileOp op, std::string_view name) const;
     void checkFault(FileOp op, std::string_view name);
     const std::filesystem::path& readyFolder(FileOp op, std::string_view name) const;
     // Resolves a path: existing components matched case-insensitively. The last
@@ -80,6 +88,7 @@ private:
     FaultQueue* faults_;
     std::optional<std::filesystem::path> folder_;
     std::optional<std::uintmax_t> capacity_;
+    std::function<void(const std::string&)> tellHost_;
 };
 
 class FileReader {

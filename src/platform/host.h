@@ -54,6 +54,11 @@ public:
     // can tell a batch that loops from one that reads keys (the step limit).
     virtual unsigned long waits() const { return 0; }
 
+    // Something went wrong on the host that the Mivo cannot know about (a
+    // full host disk, a diskette that cannot be put in): said where the user
+    // looks, and the session goes on.
+    virtual void notice(Machine&, std::string_view /*message*/) {}
+
     // Trace lines (each begins with '@'); a dump of the screen follows when asked.
     virtual bool tracing() const { return false; }
     virtual void trace(Machine&, std::string_view, bool /*withDump*/) {}

@@ -1,8 +1,15 @@
 #include "platform/machine.h"
 
 #include <cctype>
+#include <filesystem>
+#include <iterator>
 
 namespace mivo {
+
+Machine::Machine(Host& frontEnd, MachineFolder machineFolder)
+    : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {
+    for (Drive* d : {&driveA, &driveC}) d->onHostFailure([this](const std::string& what) { host.notice(*this, what); });
+}
 
 Drive* Machine::drive(char letter) {
     switch (std::toupper(static_cast<unsigned char>(letter))) {
@@ -23,8 +30,71 @@ void Machine::beep() {
     host.tone(*this);
 }
 
+namespace {
+
+// A shelf name is one entry directly on the shelf.
+bool isShelfName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string shelfList(const MachineFolder& folder) {
+    std::string list;
+    for (const auto& n : folder.shelfNames()) list += (list.empty() ? "" : ", ") + n;
+    return list.empty() ? "the shelf is empty" : "the shelf holds " + list;
+}
+
+// `inner` is `outer` or lies inside it (both as the host resolves them).
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end()) break;  // a trailing '/'
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Machine::driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error) const {
+    std::error_code ec;
+    auto root = std::filesystem::weakly_canonical(std::filesystem::absolute(folder.root(), ec), ec);
+    if (ec) return true;
+    auto drive = std::filesystem::weakly_canonical(std::filesystem::absolute(hostFolder, ec), ec);
+    if (ec) return true;
+    if (!isWithin(root, drive)) return true;
+    error = hostFolder.string() + " is or holds the machine folder: no drive may be mapped to it";
+    return false;
+}
+
 bool Machine::insertDiskette(const std::string& nameOrPath, std::string& error) {
-    if (!folder.setDisketteInA(nameOrPath, error)) return false;
+    auto record = [&](const std::string& name) {
+        if (folder.setDisketteInA(name, error)) return true;
+        error = "cannot record drive A: in " + folder.driveAFile().string() + " (" + error + "); drive A: is as it was";
+        return false;
+    };
+    if (nameOrPath.find('/') != std::string::npos) {
+        // A folder of the user's: put in for this session; drive-a records no
+        // diskette, since it only ever names one on the shelf.
+        if (!driveFolderAllowed(nameOrPath, error)) return false;
+        if (!record("")) return false;
+        driveAFixed = false;
+        disketteName_ = nameOrPath;
+        driveA.mount(nameOrPath, kDisketteCapacity);
+        return true;
+    }
+    if (!nameOrPath.empty()) {
+        if (!isShelfName(nameOrPath)) {
+            error = "\"" + nameOrPath + "\" is not a diskette name; " + shelfList(folder);
+            return false;
+        }
+        if (!folder.shelfHas({nameOrPath})) {
+            error = "no such diskette " + nameOrPath + "; " + shelfList(folder);
+            return false;
+        }
+        if (!driveFolderAllowed(folder.disketteFolder(nameOrPath), error)) return false;
+    }
+    if (!record(nameOrPath)) return false;
     driveAFixed = false;
     mountRecordedDiskette();
     return true;
@@ -32,7 +102,13 @@ bool Machine::insertDiskette(const std::string& nameOrPath, std::string& error) 
 
 void Machine::mountRecordedDiskette() {
     if (driveAFixed) return;
-    disketteName_ = folder.disketteInA();
+    std::string name = folder.disketteInA();
+    std::string error;
+    if (!name.empty() && (!isShelfName(name) || !driveFolderAllowed(folder.disketteFolder(name), error))) {
+        host.notice(*this, "drive-a names \"" + name + "\", which is not a diskette on the shelf: drive A: is empty");
+        name.clear();
+    }
+    disketteName_ = name;
     if (disketteName_.empty()) {
         driveA.eject();
     } else {

@@ -18,8 +18,7 @@ inline constexpr std::uint8_t kMivoModel = 253;
 
 class Machine {
 public:
-    Machine(Host& frontEnd, MachineFolder machineFolder)
-        : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {}
+    Machine(Host& frontEnd, MachineFolder machineFolder);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -49,11 +48,18 @@ public:
     // When the tone sounding (or the last one) ends, on the host's clock.
     double toneEnd() const { return toneEnd_; }
 
-    // Puts a shelf diskette (or a folder path) into drive A:; empty ejects.
-    // Returns false with `error` when the drive state cannot be recorded.
+    // Puts a shelf diskette (a name: one entry directly on the shelf) or a
+    // folder of the user's (a path: anything with a '/') into drive A:; empty
+    // ejects. Returns false with `error`, the drive as it was, when the name
+    // is not on the shelf, the folder is or holds the machine folder, or the
+    // drive state cannot be recorded.
     bool insertDiskette(const std::string& nameOrPath, std::string& error);
-    // Mounts drive A: from what the machine folder records.
+    // Mounts drive A: from what the machine folder records: only a shelf name
+    // is taken from it, never a path.
     void mountRecordedDiskette();
+    // Whether a drive may be mapped to `hostFolder`: false with `error` when it is,
+    // or holds, the machine folder.
+    bool driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error) const;
     std::string disketteName() const { return disketteName_; }
 
     void trace(std::string_view line, bool withDump = false) {

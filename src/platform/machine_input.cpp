@@ -13,7 +13,9 @@ std::string changeDiskette(Machine& m, const std::string& name) {
     std::string error;
     if (!m.insertDiskette(name, error)) {
         m.trace("@diskette-error " + error);
-        return name.empty() ? "Cannot eject: " + error : "Cannot insert " + name + ": " + error;
+        std::string said = name.empty() ? "Cannot eject: " + error : "Cannot insert " + name + ": " + error;
+        m.host.notice(m, said);
+        return said;
     }
     m.trace("@diskette A " + (name.empty() ? std::string("-") : name));
     return name.empty() ? "Drive A: is empty" : "Diskette " + name + " in drive A:";

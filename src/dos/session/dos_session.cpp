@@ -1,7 +1,6 @@
 #include "dos/session/dos_session.h"
 
 #include <cctype>
-#include <deque>
 
 #include "platform/key_names.h"
 #include "platform/cp437.h"
@@ -48,20 +47,8 @@ std::string DosSession::readKey(WaitIdiom idiom, bool traceKey) {
 
 bool DosSession::breakPending() {
     machine.host.pumpKeys(machine);
-    Keyboard& kb = machine.keyboard;
-    if (kb.empty()) return false;
-    std::deque<std::string> keys;
-    for (std::string k = kb.take(); !k.empty(); k = kb.take()) keys.push_back(std::move(k));
-    bool found = false;
-    std::size_t after = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == "\x03") {
-            found = true;
-            after = i + 1;
-        }
-    }
-    for (std::size_t i = found ? after : 0; i < keys.size(); ++i) kb.typeKeyString(keys[i]);
-    return found;
+    // A Ctrl-Break takes effect with every key typed before it.
+    return machine.keyboard.takeThroughLastBreak();
 }
 
 void DosSession::checkBreak() {

@@ -11,21 +11,37 @@ namespace fs = std::filesystem;
 namespace mivo {
 
 bool setUpMachine(Machine& m, const Options& o, std::string& error) {
+    std::error_code ec;
+    // A new machine folder is made in a folder that exists: a missing parent
+    // is a mistake in the path, not something to create.
+    bool isNew = !fs::exists(fs::symlink_status(m.folder.root(), ec));
+    if (isNew) {
+        fs::path full = fs::absolute(m.folder.root(), ec).lexically_normal();
+        if (!full.has_filename()) full = full.parent_path();  // "m/"
+        fs::path parent = full.parent_path();
+        if (!fs::is_directory(parent, ec)) {
+            error = "cannot make the machine folder " + m.folder.root().string() + ": " + parent.string() +
+                    " does not exist";
+            return false;
+        }
+    }
     static const std::vector<DisketteImage> none;
     const auto& images = m.folder.shelfHas(builtinDisketteNames()) ? none : builtinDiskettes();
     // Only a boot powers on (and so empties C/); one run of VOMEM does not.
     if (!m.folder.prepare(images, kOptionsDisketteName, o.mode == Options::Mode::Boot, error)) return false;
-    std::error_code ec;
+    if (isNew) m.host.notice(m, "made a new machine folder " + m.folder.root().string());
     if (o.driveC) {
         if (!fs::is_directory(*o.driveC, ec)) {
             error = "drive C: folder " + *o.driveC + " does not exist";
             return false;
         }
+        if (!m.driveFolderAllowed(*o.driveC, error)) return false;
         m.driveC.mount(*o.driveC, std::nullopt);
     } else {
         m.driveC.mount(m.folder.driveC(), std::nullopt);
     }
     if (o.driveA) {
+        if (!m.driveFolderAllowed(*o.driveA, error)) return false;
         m.driveAFixed = true;
         m.driveA.mount(*o.driveA, kDisketteCapacity);
     } else {

@@ -14,8 +14,8 @@ public:
     // `trace` may be null: no trace is written.
     HeadlessHost(std::vector<Burst> bursts, std::ostream* trace)
         : bursts_(bursts.begin(), bursts.end()), trace_(trace) {}
-    // A whole script, already validated: its bursts are parsed one at a time as
-    // they are released, so a long script costs its text and no more.
+    // A whole script, already validated: each burst's keys are read from its
+    // text as it is released, so a long script costs its text and no more.
     struct Script {
         explicit Script(std::string t) : text(std::move(t)) {}
         std::string text;
@@ -30,6 +30,8 @@ public:
     void pause(Machine& m, long count) override;
     bool tracing() const override { return trace_ != nullptr; }
     void trace(Machine& m, std::string_view line, bool withDump) override;
+    // Said on standard error, where a headless run's user looks.
+    void notice(Machine& m, std::string_view message) override;
 
     // Called at every wait that releases a burst (each @wait), after its trace.
     void setWaitObserver(std::function<void(const Machine&)> observer) { waitObserver_ = std::move(observer); }
@@ -43,8 +45,10 @@ public:
     static constexpr double kSecondsPerCount = 0.00005;
 
 private:
-    void release(Machine& m, Burst burst);
-    bool nextBurst(Burst& burst);
+    // Types the next burst's keys, read from the script as they go; false
+    // when no burst is left.
+    bool releaseNextBurst(Machine& m);
+    void release(Machine& m, const MachineInput& input);
     std::deque<Burst> bursts_;
     std::string script_;
     std::size_t scriptPos_ = 0;

@@ -5,56 +5,79 @@
 #include "platform/key_names.h"
 
 namespace mivo {
+namespace {
 
-bool parseNextBurst(std::string_view script, std::size_t& i, Burst& current, std::string& error) {
-    current.clear();
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string unknownKeyMessage(std::string_view name) {
+    std::string m = "unknown key <" + std::string(name.substr(0, 40)) + (name.size() > 40 ? "...>" : ">");
+    std::string nearest;
+    for (std::string_view n : nearestKeyNames(name)) nearest += (nearest.empty() ? "<" : ", <") + std::string(n) + ">";
+    return m + "; nearest names: " + nearest;
+}
+
+}  // namespace
+
+bool walkNextBurst(std::string_view script, std::size_t& i, const std::function<void(const MachineInput&)>& input,
+                   std::string& error) {
     auto fail = [&](std::size_t at, const std::string& what) {
         error = "key script, at character " + std::to_string(at + 1) + ": " + what;
+        i = at;
         return false;
     };
-    while (i < script.size() && std::isspace(static_cast<unsigned char>(script[i]))) ++i;
+    while (i < script.size() && isSpace(script[i])) ++i;
     while (i < script.size()) {
         auto c = static_cast<unsigned char>(script[i]);
-        if (std::isspace(c)) {
+        if (isSpace(script[i])) {
             break;
         } else if (c == '<') {
             auto close = script.find('>', i + 1);
             if (close == std::string_view::npos) return fail(i, "'<' without '>'");
             std::string_view name = script.substr(i + 1, close - i - 1);
-            if (name == "CapsLock") {
-                current.push_back({MachineInput::Kind::CapsLock, {}});
-            } else if (name == "Ctrl-Alt-Del") {
-                current.push_back({MachineInput::Kind::Restart, {}});
-            } else if (name == "PowerOff") {
-                current.push_back({MachineInput::Kind::PowerOff, {}});
-            } else if (name == "WriteProtect") {
-                current.push_back({MachineInput::Kind::FlipWriteProtect, {}});
-            } else if (name == "NewDiskette") {
-                current.push_back({MachineInput::Kind::NewBlankDiskette, {}});
+            if (sameKeyName(name, "CapsLock")) {
+                input({MachineInput::Kind::CapsLock, {}});
+            } else if (sameKeyName(name, "Ctrl-Alt-Del")) {
+                input({MachineInput::Kind::Restart, {}});
+            } else if (sameKeyName(name, "PowerOff")) {
+                input({MachineInput::Kind::PowerOff, {}});
+            } else if (sameKeyName(name, "WriteProtect")) {
+                input({MachineInput::Kind::FlipWriteProtect, {}});
+            } else if (sameKeyName(name, "NewDiskette")) {
+                input({MachineInput::Kind::NewBlankDiskette, {}});
             } else if (auto ks = namedKeyString(name)) {
-                current.push_back({MachineInput::Kind::KeyString, *ks});
+                input({MachineInput::Kind::KeyString, *ks});
             } else {
-                return fail(i, "unknown key <" + std::string(name) + ">");
+                return fail(i, unknownKeyMessage(name));
             }
             i = close + 1;
         } else if (c == '{') {
             auto close = script.find('}', i + 1);
             if (close == std::string_view::npos) return fail(i, "'{' without '}'");
             std::string_view body = script.substr(i + 1, close - i - 1);
-            if (body.substr(0, 2) != "A=" && body.substr(0, 2) != "a=")
-                return fail(i, "expected {A=NAME}");
+            if (body.substr(0, 2) != "A=" && body.substr(0, 2) != "a=") return fail(i, "expected {A=NAME}");
             for (char ch : body)
-                if (std::isspace(static_cast<unsigned char>(ch))) return fail(i, "space inside {A=...}");
-            current.push_back({MachineInput::Kind::Diskette, std::string(body.substr(2))});
+                if (isSpace(ch)) return fail(i, "space inside {A=...}");
+            input({MachineInput::Kind::Diskette, std::string(body.substr(2))});
             i = close + 1;
         } else if (c > 32 && c < 127) {
-            current.push_back({MachineInput::Kind::Char, std::string(1, static_cast<char>(c))});
+            input({MachineInput::Kind::Char, std::string(1, static_cast<char>(c))});
             ++i;
         } else {
             return fail(i, "not a key: byte " + std::to_string(c));
         }
     }
     return true;
+}
+
+bool parseNextBurst(std::string_view script, std::size_t& pos, Burst& burst, std::string& error) {
+    burst.clear();
+    return walkNextBurst(script, pos, [&](const MachineInput& k) { burst.push_back(k); }, error);
+}
+
+bool burstFollows(std::string_view script, std::size_t pos) {
+    for (; pos < script.size(); ++pos)
+        if (!isSpace(script[pos])) return true;
+    return false;
 }
 
 bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::string& error) {
@@ -70,10 +93,9 @@ bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::st
 
 bool validateKeyScript(std::string_view script, std::string& error) {
     std::size_t pos = 0;
-    Burst b;
-    while (parseNextBurst(script, pos, b, error))
-        if (b.empty()) return true;
-    return false;
+    while (burstFollows(script, pos))
+        if (!walkNextBurst(script, pos, [](const MachineInput&) {}, error)) return false;
+    return true;
 }
 
 }  // namespace mivo

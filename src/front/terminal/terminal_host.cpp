@@ -196,6 +196,8 @@ void TerminalHost::render(Machine& m) {
     lastFrame_ = now();
 }
 
+void TerminalHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
+
 void TerminalHost::showMessage(const std::string& text) {
     message_ = text;
     messageUntil_ = now() + kMessageSeconds;

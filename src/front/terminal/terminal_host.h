@@ -29,6 +29,8 @@ public:
     void pause(Machine& m, long count) override;
     void cellWritten(Machine& m) override;
     void present(Machine& m) override;
+    // Shown on the status line.
+    void notice(Machine& m, std::string_view message) override;
 
     // The Mivo's drawing speed: a cell written at a new place (a statement of
     // the program) takes this long, one that follows the cell before it
