@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/memory_options/memory_option.h"
+#include "dos/session/environment.h"
 #include "dos/session/teletype.h"
 #include "platform/machine.h"
 
@@ -28,10 +29,19 @@ struct BatchFile {
     std::string name() const { return std::string(1, drive) + ":" + path; }
 };
 
+// Where a redirected command's output goes, as it comes.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void write(std::string_view text) = 0;
+};
+
 class DosSession {
 public:
     // `maxSteps` 0: no step limit.
-    DosSession(Machine& m, unsigned long maxSteps) : machine(m), tty(m), maxSteps_(maxSteps) {}
+    DosSession(Machine& m, unsigned long maxSteps) : machine(m), tty(m), maxSteps_(maxSteps) {
+        env.set("COMSPEC", "A:\\COMMAND.COM");
+    }
     DosSession(const DosSession&) = delete;
     DosSession& operator=(const DosSession&) = delete;
 
@@ -41,8 +51,14 @@ public:
     char currentDrive = 'A';
     bool echo = true;
     bool breakOn = false;
-    std::string path;         // the PATH setting: directories separated by ';'
-    std::string promptSpec;   // the PROMPT setting; empty: the drive and ">"
+    // SET's strings; PATH (directories separated by ';') and PROMPT among them.
+    Environment env;
+    std::string pathSetting() const { return env.get("PATH").value_or(std::string()); }
+    // Empty: the drive and ">".
+    std::string promptSetting() const { return env.get("PROMPT").value_or(std::string()); }
+    // Command interpreters started as programs (COMMAND) and not yet ended.
+    int nestedInterpreters = 0;
+    bool forRunning = false;  // a FOR's command is running (FOR cannot be nested)
     int errorLevel = 0;
     std::optional<BatchFile> batch;
     // A command ran at the prompt or with ECHO on: a blank line goes before
@@ -72,9 +88,11 @@ public:
     }
     // The console itself, never redirected (critical errors, Ctrl+Break).
     void console(std::string_view text) { tty.write(text); }
-    std::string* captureOutput(std::string* buffer) {
-        std::string* old = capture_;
-        capture_ = buffer;
+    // Sends standard output to a sink (a file written as output comes, a
+    // pipe's buffer, a device) until the old sink is put back; nullptr: the screen.
+    OutputSink* redirectOutput(OutputSink* sink) {
+        OutputSink* old = sink_;
+        sink_ = sink;
         return old;
     }
 
@@ -96,7 +114,7 @@ public:
     void trace(std::string_view line) { machine.trace(line); }
 
 private:
-    std::string* capture_ = nullptr;
+    OutputSink* sink_ = nullptr;
     std::array<std::string, 26> dirs_{};
     unsigned long maxSteps_;
     unsigned long steps_ = 0;
