@@ -24,7 +24,11 @@ int runInTerminal(const Options& o, std::string& err) {
             Machine machine(host, MachineFolder(o.machine));
             if (!setUpMachine(machine, o, err)) return 2;
             try {
-                return exitStatusFor(runProgram(machine, o));
+                RunOutcome outcome = runProgram(machine, o);
+                // A run of the installer alone keeps its last screen until a
+                // key; a restart or power-off ends at once.
+                if (o.mode == Options::Mode::Vomem && outcome == RunOutcome::End) keepScreenUntilKey(host, machine);
+                return exitStatusFor(outcome);
             } catch (const HostFailure& f) {
                 err = f.message;
                 return 2;
@@ -40,7 +44,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string err;
     if (!parseCommandLine(args, o, err)) {
-        std::cerr << "mivo: " << err << "\n" << usageText();
+        std::cerr << usageErrorText(err);
         return 1;
     }
     if (o.help) {
@@ -52,7 +56,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     int status = o.headless() ? runHeadlessSession(o, err) : runInTerminal(o, err);
-    if (!err.empty()) std::cerr << "mivo: " << err << "\n";
-    if (status == 1 && !err.empty()) std::cerr << usageText();
+    if (status == 1 && !err.empty()) {
+        std::cerr << usageErrorText(err);
+    } else if (!err.empty()) {
+        std::cerr << "mivo: " << err << "\n";
+    }
     return status;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/disk_error.h"
+#include "platform/diskette_timing.h"
 #include "platform/faults.h"
 
 namespace mivo {
@@ -68,6 +69,14 @@ public:
     // The host path a DOS path names, or nullopt; never outside the folder.
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
+    // A diskette drive takes its time (a memory disk has no timing).
+    void setTiming(DisketteTiming* timing) { timing_ = timing; }
+    bool lightOn() const { return timing_ && timing_->lightOn(); }
+    // The time of loading a file from byte `from` to its end, and nothing
+    // else: no fault is consumed, a missing file or diskette is no error.
+    void timeLoading(std::string_view dosPath, std::uintmax_t from);
+
+
     // A replacement writes a temporary file first, beside the file it replaces:
     // "~MIVOTMP.<pid>.XXXXXX", a new name for every write and never a DOS name,
     // so DOS never lists it. kOldTempName is the fixed name earlier versions used.
@@ -103,6 +112,7 @@ private:
     std::optional<std::filesystem::path> folder_;
     std::optional<std::uintmax_t> capacity_;
     std::function<void(const std::string&)> tellHost_;
+    DisketteTiming* timing_ = nullptr;
 };
 
 class FileReader {

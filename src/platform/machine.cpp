@@ -9,6 +9,7 @@ namespace mivo {
 Machine::Machine(Host& frontEnd, MachineFolder machineFolder)
     : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {
     for (Drive* d : {&driveA, &driveC}) d->onHostFailure([this](const std::string& what) { host.notice(*this, what); });
+    driveA.setTiming(&driveATiming);
 }
 
 Drive* Machine::drive(char letter) {

@@ -29,7 +29,8 @@ public:
     Keyboard keyboard;
     FaultQueue faults;
     Drive driveA{'A', &faults};
-    Drive driveC{'C', &faults};
+    Drive driveC{'C', &faults};  // the memory disk: instant
+    DisketteTiming driveATiming{host};
     std::uint8_t model = kMivoModel;
     // When drive A: is mapped to a host folder by the command line, the shelf
     // does not decide what is in it until a diskette is changed.
