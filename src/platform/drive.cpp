@@ -229,11 +229,8 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     std::error_code ec;
     if (exists && fs::is_directory(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    std::optional<std::uintmax_t> room;
-    if (capacity_) {
-        room = freeBytes();
-        if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
-    }
+    std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
+    if (room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     fs::path tmp = target->parent_path() / kTempName;
     replacementStep();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -243,6 +240,48 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
              FileOp::WriteOpen, dosPath);
     }
     return FileWriter(this, std::string(dosPath), tmp, *target, fd, room);
+}
+
+std::optional<std::uintmax_t> Drive::roomReplacing(const fs::path& target, bool exists) {
+    if (!capacity_) return std::nullopt;
+    std::uintmax_t room = *freeBytes();
+    std::error_code ec;
+    if (exists && fs::is_regular_file(target, ec)) {
+        auto size = fs::file_size(target, ec);
+        if (!ec) room += clusters(size);
+    }
+    return room;
+}
+
+StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
+    checkFault(FileOp::WriteOpen, dosPath);
+    bool exists = false;
+    auto target = resolve(dosPath, FileOp::WriteOpen, true, exists);
+    if (!target) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    std::error_code ec;
+    if (exists && !fs::is_regular_file(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
+    // A new file needs a directory entry and its first cluster.
+    if (!exists && room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? 0 : O_TRUNC);
+    int fd = ::open(target->c_str(), flags, 0644);
+    if (fd < 0) {
+        fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
+             FileOp::WriteOpen, dosPath);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    }
+    auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (append && size > 0) {
+        // A 26 that ends the file is its end-of-text mark: written over.
+        char last = 0;
+        if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 && last == '\x1a') --size;
+    }
+    return StreamWriter(this, std::string(dosPath), fd, size, room);
 }
 
 void Drive::remove(std::string_view dosPath) {
@@ -381,6 +420,43 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
         }
     }
     return written_;
+}
+
+}  // namespace mivo
+
+namespace mivo {
+
+// ---- StreamWriter
+
+StreamWriter::StreamWriter(StreamWriter&& o) noexcept
+    : drive_(o.drive_), name_(std::move(o.name_)), fd_(o.fd_), size_(o.size_), room_(o.room_) {
+    o.fd_ = -1;
+}
+
+StreamWriter::~StreamWriter() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void StreamWriter::write(std::string_view bytes) {
+    if (fd_ < 0) drive_->fail(errkind::Media, FileOp::Write, name_);
+    drive_->checkFault(FileOp::Write, name_);
+    if (room_ && clusters(size_ + bytes.size()) > *room_) drive_->fail(errkind::DiskFull, FileOp::Write, name_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) drive_->fail(errno == ENOSPC ? errkind::DiskFull : errkind::Media, FileOp::Write, name_);
+        done += static_cast<std::size_t>(n);
+    }
+    size_ += bytes.size();
+}
+
+void StreamWriter::close() {
+    if (fd_ < 0) return;
+    bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    drive_->checkFault(FileOp::Close, name_);
+    if (!closed) drive_->fail(errkind::Media, FileOp::Close, name_);
 }
 
 }  // namespace mivo

@@ -27,6 +27,7 @@ struct DosEntry {
 
 class FileReader;
 class FileWriter;
+class StreamWriter;
 
 class Drive {
 public:
@@ -43,6 +44,10 @@ public:
 
     FileReader openRead(std::string_view dosPath);
     FileWriter openWrite(std::string_view dosPath);
+    // A stream write, as DOS does redirection: the file is created (or
+    // emptied) now and each write goes into it in place. With `append` the
+    // writes go at its end, over a 26 only when that is its last byte.
+    StreamWriter openStream(std::string_view dosPath, bool append);
     void remove(std::string_view dosPath);
     void makeDirectory(std::string_view dosPath);
 
@@ -63,6 +68,11 @@ public:
 private:
     friend class FileWriter;
     friend class FileReader;
+    friend class StreamWriter;
+    // The room a file may fill when it replaces (or grows) the file at
+    // `target`: the free space and the clusters that file holds now, as on
+    // the diskette its clusters are freed and written again. nullopt: no limit.
+    std::optional<std::uintmax_t> roomReplacing(const std::filesystem::path& target, bool exists);
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
     void checkFault(FileOp op, std::string_view name);
     const std::filesystem::path& readyFolder(FileOp op, std::string_view name) const;
@@ -130,6 +140,27 @@ private:
     int fd_ = -1;
     std::optional<std::uintmax_t> room_;
     std::uintmax_t written_ = 0;
+};
+
+// A file written in place as output comes (redirection). A full disk fails a
+// write that does not fit; what was written before stays.
+class StreamWriter {
+public:
+    StreamWriter(StreamWriter&& other) noexcept;
+    StreamWriter& operator=(StreamWriter&&) = delete;
+    ~StreamWriter();
+    void write(std::string_view bytes);
+    void close();
+
+private:
+    friend class Drive;
+    StreamWriter(Drive* drive, std::string name, int fd, std::uintmax_t size, std::optional<std::uintmax_t> room)
+        : drive_(drive), name_(std::move(name)), fd_(fd), size_(size), room_(room) {}
+    Drive* drive_;
+    std::string name_;
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;  // where the next write goes
+    std::optional<std::uintmax_t> room_;
 };
 
 }  // namespace mivo

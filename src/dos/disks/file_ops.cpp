@@ -1,8 +1,14 @@
 #include "dos/disks/file_ops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "dos/session/critical_error.h"
 #include "dos/session/system_files.h"
-#include "platform/atomic_file.h"
 #include "platform/dos_name.h"
 
 namespace mivo {
@@ -58,18 +64,61 @@ std::string_view textBeforeEof(std::string_view text) {
     return eof == std::string_view::npos ? text : text.substr(0, eof);
 }
 
-bool sendToPrinter(DosSession& s, std::string_view text) {
-    std::string printed;
-    auto file = s.machine.folder.printerFile();
-    readHostFile(file, printed);
-    printed.append(text);
-    std::string error;
-    if (!writeFileAtomically(file, printed, error)) {
-        s.trace("@printer-error " + error);
-        return false;
+namespace {
+
+// Appends to the printer's file in place. Empty on success, else the
+// printer's error ("Out of paper") with the host's reason in `detail`.
+std::string appendToPrinter(const std::filesystem::path& file, std::string_view text, std::string& detail) {
+    // Non-blocking open: a FIFO in its place must not hang the machine.
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        detail = std::strerror(errno);
+        return "Write fault";
     }
-    s.trace("@print " + std::to_string(text.size()));
-    return true;
+    struct stat st {};
+    std::string error;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        detail = "not a regular file";
+        error = "Write fault";
+    } else if (static_cast<std::uintmax_t>(st.st_size) + text.size() > kPrinterPaperBytes) {
+        detail = "printer.txt would pass " + std::to_string(kPrinterPaperBytes) + " bytes";
+        error = "Out of paper";
+    }
+    std::size_t done = 0;
+    while (error.empty() && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            detail = std::strerror(errno);
+            error = "Write fault";
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error.empty()) {
+        detail = std::strerror(errno);
+        error = "Write fault";
+    }
+    return error;
+}
+
+}  // namespace
+
+bool sendToPrinter(DosSession& s, std::string_view text) {
+    for (;;) {
+        std::string detail;
+        std::string error = appendToPrinter(s.machine.folder.printerFile(), text, detail);
+        if (error.empty()) {
+            s.trace("@print " + std::to_string(text.size()));
+            return true;
+        }
+        s.trace("@printer-error " + detail);
+        switch (askCriticalQuestion(s, error + " error writing device PRN")) {
+            case CriticalAnswer::Retry: continue;
+            case CriticalAnswer::Ignore: return false;
+            case CriticalAnswer::Abort: throw CommandAbort{};
+        }
+    }
 }
 
 }  // namespace mivo

@@ -32,7 +32,13 @@ std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p,
 // A DOS text up to its first end-of-file byte 26.
 std::string_view textBeforeEof(std::string_view text);
 
-// Sends text to the printer: appended to the machine folder's printer.txt.
+// What printer.txt may hold: past it the printer is out of paper.
+inline constexpr std::uintmax_t kPrinterPaperBytes = 16 * 1024 * 1024;
+
+// Sends text to the printer: appended in place to the machine folder's
+// printer.txt (a stream write). When the printer fails (out of paper, or
+// printer.txt cannot be written), the console asks "Abort, Retry, Ignore?":
+// Abort throws CommandAbort, Ignore drops the text and returns false.
 bool sendToPrinter(DosSession& s, std::string_view text);
 
 }  // namespace mivo

@@ -1,5 +1,6 @@
 // PRINT.COM: sends files to the printer (the machine folder's printer.txt),
-// each followed by a form feed. The first run installs its resident part.
+// each followed by a form feed. The first run installs its resident part. A
+// printer failure asks "Abort, Retry, Ignore?"; Ignore skips that file.
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
 #include "dos/disks/dos_path.h"
@@ -44,8 +45,8 @@ int runPrintProgram(ProgramCall& call) {
             std::string page(textBeforeEof(text));
             page += '\f';
             if (!sendToPrinter(s, page)) {
-                s.outLine("Printer error");
-                return 1;
+                status = 1;
+                continue;
             }
             s.outLine("  " + std::string(1, p->drive) + ":" + path + " is currently being printed");
         }

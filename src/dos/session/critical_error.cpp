@@ -20,9 +20,13 @@ std::string criticalErrorMessage(const DiskError& e) {
 }
 
 CriticalAnswer askCriticalError(DosSession& s, const DiskError& e) {
-    s.trace("@critical-error " + criticalErrorMessage(e));
+    return askCriticalQuestion(s, criticalErrorMessage(e));
+}
+
+CriticalAnswer askCriticalQuestion(DosSession& s, const std::string& message) {
+    s.trace("@critical-error " + message);
     if (s.tty.column() != 1) s.console("\r\n");
-    s.console(criticalErrorMessage(e) + "\r\n");
+    s.console(message + "\r\n");
     s.console("Abort, Retry, Ignore? ");
     for (;;) {
         std::string k = s.readKey(WaitIdiom::Key);

@@ -20,6 +20,8 @@ std::string criticalErrorMessage(const DiskError& e);
 
 // Shows the message and asks; reads A, R or I in either case.
 CriticalAnswer askCriticalError(DosSession& s, const DiskError& e);
+// The same question after a message of a device's own ("... writing device PRN").
+CriticalAnswer askCriticalQuestion(DosSession& s, const std::string& message);
 
 // Runs `op`; on a critical disk error asks the user: Retry runs it again,
 // Abort and Ignore end the command (CommandAbort). Other disk errors pass on.

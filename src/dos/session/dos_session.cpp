@@ -27,8 +27,8 @@ void DosSession::setCurrentDir(char letter, std::string dir) {
 }
 
 void DosSession::out(std::string_view text) {
-    if (capture_) {
-        capture_->append(text);
+    if (sink_) {
+        sink_->write(text);
     } else {
         tty.write(text);
     }

@@ -28,6 +28,13 @@ struct BatchFile {
     std::string name() const { return std::string(1, drive) + ":" + path; }
 };
 
+// Where a redirected command's output goes, as it comes.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void write(std::string_view text) = 0;
+};
+
 class DosSession {
 public:
     // `maxSteps` 0: no step limit.
@@ -72,9 +79,11 @@ public:
     }
     // The console itself, never redirected (critical errors, Ctrl+Break).
     void console(std::string_view text) { tty.write(text); }
-    std::string* captureOutput(std::string* buffer) {
-        std::string* old = capture_;
-        capture_ = buffer;
+    // Sends standard output to a sink (a file written as output comes, a
+    // pipe's buffer, a device) until the old sink is put back; nullptr: the screen.
+    OutputSink* redirectOutput(OutputSink* sink) {
+        OutputSink* old = sink_;
+        sink_ = sink;
         return old;
     }
 
@@ -96,7 +105,7 @@ public:
     void trace(std::string_view line) { machine.trace(line); }
 
 private:
-    std::string* capture_ = nullptr;
+    OutputSink* sink_ = nullptr;
     std::array<std::string, 26> dirs_{};
     unsigned long maxSteps_;
     unsigned long steps_ = 0;

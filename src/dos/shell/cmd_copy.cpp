@@ -146,7 +146,7 @@ void cmdCopy(DosSession& s, std::string_view tail) {
         for (const auto& so : sources) {
             if (many) s.outLine(so.display);
             if (dstDevice == Device::Con) s.out(textBeforeEof(so.content));
-            if (dstDevice == Device::Prn) sendToPrinter(s, textBeforeEof(so.content));
+            if (dstDevice == Device::Prn && !sendToPrinter(s, textBeforeEof(so.content))) continue;
             ++copied;
         }
         finish();

@@ -17,12 +17,12 @@ namespace {
 // however it ends.
 class RedirectionScope {
 public:
-    RedirectionScope(DosSession& s, std::string* capture, std::optional<std::string> input)
-        : s_(s), oldCapture_(s.captureOutput(capture)), oldInput_(std::move(s.input)) {
+    RedirectionScope(DosSession& s, OutputSink* sink, std::optional<std::string> input)
+        : s_(s), oldSink_(s.redirectOutput(sink)), oldInput_(std::move(s.input)) {
         s_.input = std::move(input);
     }
     ~RedirectionScope() {
-        s_.captureOutput(oldCapture_);
+        s_.redirectOutput(oldSink_);
         s_.input = std::move(oldInput_);
     }
     RedirectionScope(const RedirectionScope&) = delete;
@@ -30,8 +30,62 @@ public:
 
 private:
     DosSession& s_;
-    std::string* oldCapture_;
+    OutputSink* oldSink_;
     std::optional<std::string> oldInput_;
+};
+
+// A pipe: the output kept for the next command's input.
+class PipeSink : public OutputSink {
+public:
+    void write(std::string_view text) override { text_.append(text); }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+// ">FILE" or ">>FILE": the file is opened before the command runs and
+// written as the output comes. A full disk drops what does not fit.
+class FileSink : public OutputSink {
+public:
+    FileSink(DosSession& s, StreamWriter w) : s_(s), w_(std::move(w)) {}
+    void write(std::string_view text) override {
+        if (full_) return;
+        try {
+            withRetry(s_, [&] { w_.write(text); });
+        } catch (const DiskError& e) {
+            if (e.kind != errkind::DiskFull) throw;
+            full_ = true;
+        }
+    }
+    // Closes the file; says so when the disk was full.
+    void finish() {
+        try {
+            withRetry(s_, [&] { w_.close(); });
+        } catch (const DiskError&) {
+            full_ = true;
+        }
+        if (full_) s_.console("Insufficient disk space\r\n");
+    }
+
+private:
+    DosSession& s_;
+    StreamWriter w_;
+    bool full_ = false;
+};
+
+// ">NUL", ">CON", ">PRN": the device takes each piece of output as it comes.
+class DeviceSink : public OutputSink {
+public:
+    DeviceSink(DosSession& s, Device d) : s_(s), d_(d) {}
+    void write(std::string_view text) override {
+        if (d_ == Device::Con) s_.console(text);
+        if (d_ == Device::Prn) sendToPrinter(s_, text);
+    }
+
+private:
+    DosSession& s_;
+    Device d_;
 };
 
 std::string lastComponent(const std::string& name) {
@@ -55,35 +109,22 @@ std::optional<std::string> redirectedInput(DosSession& s, const std::string& nam
     throw CommandAbort{};
 }
 
-// Sends what a ">FILE" redirection captured to its file or device.
-void deliverOutput(DosSession& s, const SimpleCommand& cmd, const std::string& text) {
-    switch (deviceNamed(lastComponent(cmd.output))) {
-        case Device::Nul:
-        case Device::Aux: return;
-        case Device::Con: s.console(text); return;
-        case Device::Prn: sendToPrinter(s, text); return;
-        case Device::None: break;
-    }
+// Opens the file of a ">FILE" redirection; nullopt after "File creation error".
+std::optional<StreamWriter> openRedirection(DosSession& s, const SimpleCommand& cmd) {
     auto p = parseDosPath(s, cmd.output);
     Drive* d = p ? s.drive(p->drive) : nullptr;
-    if (!p || !d || p->name.empty() || p->hasWildcards()) {
-        s.console("File creation error\r\n");
-        return;
-    }
-    try {
-        std::string content;
-        if (cmd.append) {
-            try {
-                content = std::string(textBeforeEof(readDosFile(s, *d, p->full())));
-            } catch (const DiskError& e) {
-                if (e.kind != errkind::FileNotFound) throw;
+    if (p && d && !p->name.empty() && !p->hasWildcards()) {
+        try {
+            return withRetry(s, [&] { return d->openStream(p->full(), cmd.append); });
+        } catch (const DiskError& e) {
+            if (e.kind == errkind::DiskFull) {
+                s.console("Insufficient disk space\r\n");
+                return std::nullopt;
             }
         }
-        content += text;
-        writeDosFile(s, *d, p->full(), content);
-    } catch (const DiskError& e) {
-        s.console(e.kind == errkind::DiskFull ? "Insufficient disk space\r\n" : "File creation error\r\n");
     }
+    s.console("File creation error\r\n");
+    return std::nullopt;
 }
 
 bool isDriveChange(const CommandWord& cw) {
@@ -123,17 +164,32 @@ void executeLine(DosSession& s, std::string_view line) {
         std::optional<std::string> input = std::move(piped);
         piped.reset();
         if (!cmd.input.empty()) input = redirectedInput(s, cmd.input);
-        bool capture = !last || !cmd.output.empty();
-        std::string captured;
+        // The output's target is ready before the command runs, as on DOS:
+        // a file is created (or emptied) first.
+        PipeSink pipe;
+        std::optional<FileSink> file;
+        std::optional<DeviceSink> device;
+        OutputSink* sink = nullptr;
+        if (!last) {
+            sink = &pipe;
+        } else if (!cmd.output.empty()) {
+            Device dev = deviceNamed(lastComponent(cmd.output));
+            if (dev != Device::None) {
+                device.emplace(s, dev == Device::Aux ? Device::Nul : dev);
+                sink = &*device;
+            } else {
+                std::optional<StreamWriter> w = openRedirection(s, cmd);
+                if (!w) return;
+                file.emplace(s, std::move(*w));
+                sink = &*file;
+            }
+        }
         {
-            RedirectionScope scope(s, capture ? &captured : nullptr, std::move(input));
+            RedirectionScope scope(s, sink, std::move(input));
             runCommand(s, cmd.text);
         }
-        if (!last) {
-            piped = std::move(captured);
-        } else if (!cmd.output.empty()) {
-            deliverOutput(s, cmd, captured);
-        }
+        if (file) file->finish();
+        if (!last) piped = pipe.take();
     }
 }
 
