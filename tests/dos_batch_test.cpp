@@ -14,6 +14,7 @@ struct BatchCase {
     Files files;                       // more files on the diskette
     std::vector<std::string> screen;   // the screen's rows when the prompt waits
     Files expectFiles;                 // files on the diskette afterwards (kAbsent: none)
+    std::string keys = {};             // typed while the batch runs (a key script)
 };
 
 const std::string kAbsent = "<absent>";
@@ -114,6 +115,82 @@ std::vector<BatchCase> batchCases() {
          {},
          {"a", "b", "c", "", "A>"},
          {}},
+        {"RedirectionOpensItsFileBeforeTheCommandRuns",
+         kHead + "IF EXIST N.TXT ECHO yes>N.TXT\r\nTYPE A.TXT >A.TXT\r\nDIR D.TXT >D.TXT\r\nTYPE D.TXT\r\n",
+         {{"A.TXT", "kept?\r\n"}},
+         {"", " Volume in drive A has no label", " Directory of  A:\\", "", "D        TXT        0   1-01-80  12:00a",
+          "        1 File(s)    319488 bytes free", "A>"},
+         {{"N.TXT", "yes\r\n"}, {"A.TXT", ""}}},
+        {"AppendGoesAtTheEndAndOverALastEofOnly",
+         kHead + "ECHO new>>OLD.TXT\r\nECHO more>>Z.TXT\r\nECHO first>>NEW.TXT\r\nREM>>KEEP.TXT\r\n",
+         {{"OLD.TXT", "old\x1amid"}, {"Z.TXT", "text\r\n\x1a"}, {"KEEP.TXT", "kept\x1a"}},
+         {"A>"},
+         {{"OLD.TXT", "old\x1amidnew\r\n"}, {"Z.TXT", "text\r\nmore\r\n"}, {"NEW.TXT", "first\r\n"},
+          {"KEEP.TXT", "kept\x1a"}}},
+        {"MdOfATakenNameOrUnderAMissingFolderIsRefusedAndTheBatchGoesOn",
+         kHead + "MD SUB\r\nMD SUB\r\nMD X.TXT\r\nMD NONE\\DEEP\r\nMD CON\r\nMD SUB\\PRN\r\nMD SUB\\DEEP\r\nECHO goes on\r\n",
+         {{"X.TXT", "x"}},
+         {"Unable to create directory", "Unable to create directory", "Unable to create directory",
+          "Unable to create directory", "Unable to create directory", "goes on", "A>"},
+         {{"X.TXT", "x"}, {"CON", kAbsent}, {"NONE", kAbsent}, {"SUB/PRN", kAbsent}}},
+        {"RenameToADeviceNameIsRefused",
+         kHead + "REN X.TXT PRN\r\nREN X.TXT NUL.TXT\r\nTYPE X.TXT\r\n",
+         {{"X.TXT", "still here\r\n"}},
+         {"Duplicate file name or File not found", "Duplicate file name or File not found", "still here", "A>"},
+         {{"X.TXT", "still here\r\n"}, {"PRN", kAbsent}, {"NUL.TXT", kAbsent}}},
+        {"IfExistFolderNulTellsWhetherTheFolderExists",
+         kHead + "IF EXIST SUB\\NUL ECHO sub\r\nIF EXIST NONE\\NUL ECHO none\r\nIF NOT EXIST NONE\\NUL ECHO no "
+                 "folder\r\nIF EXIST NUL ECHO here\r\nIF EXIST X.TXT\\NUL ECHO file\r\n",
+         {{"SUB/ONE.DAT", "1"}, {"X.TXT", "x"}},
+         {"sub", "no folder", "here", "A>"},
+         {}},
+        {"SetNamesReachBatchLinesAsPercentNamePercent",
+         kHead + "SET GREET=hello\r\nset Who=you\r\nECHO %GREET%, %who%%NONE%! 50%\r\nSET\r\nSET GREET=\r\n"
+                 "ECHO [%GREET%]\r\nSET NOEQUALS\r\n",
+         {},
+         {"hello, you! 50%", "COMSPEC=A:\\COMMAND.COM", "GREET=hello", "WHO=you", "[]", "Syntax error", "A>"},
+         {}},
+        {"AFullEnvironmentRefusesAndKeepsWhatItHeld",
+         kHead + "SET A=" + std::string(100, 'a') + "\r\nSET B=" + std::string(40, 'b') + "\r\nSET B=short\r\n"
+                 "SET A=\r\nSET C=" + std::string(40, 'c') + "\r\nECHO %B% %C%\r\n",
+         {},
+         {"Out of environment space", "short " + std::string(34, 'c'), std::string(6, 'c'), "A>"},
+         {}},
+        {"PathAndPromptAreEnvironmentStrings",
+         kHead + "SET PATH=A:\\BIN\r\nPATH\r\nPATH ;\r\nPATH\r\nPATH a:\\bin\r\nECHO %PATH%\r\nPROMPT $p$g\r\n"
+                 "ECHO %PROMPT%\r\nTOOL\r\n",
+         {{"BIN/TOOL.BAT", "ECHO tool ran\r\n"}},
+         {"PATH=A:\\BIN", "No Path", "A:\\BIN", "$p$g", "tool ran", "A:\\>"},
+         {}},
+        {"ForRunsTheCommandForEachItemAndEachMatchingFile",
+         kHead + "FOR %%V IN (a,b c) DO ECHO [%%V]\r\nFOR %%F IN (*.DAT SUB\\*.DAT NONE\\*.X) DO TYPE %%F\r\n"
+                 "FOR %%F IN (SUB\\*.DAT) DO ECHO %%F>>LIST.TXT\r\nFOR %%V IN a DO ECHO x\r\n"
+                 "FOR %%V IN (1) DO FOR %%W IN (2) DO ECHO x\r\nFOR %%V IN (1 2) DO GOTO END\r\n:END\r\n"
+                 "FOR %%V IN (1 2) DO SUB %%V\r\n",
+         {{"X1.DAT", "one\r\n"}, {"X2.DAT", "two\r\n"}, {"SUB/Y.DAT", "why\r\n"}, {"SUB.BAT", "ECHO sub %1\r\n"}},
+         {"[a]", "[b]", "[c]", "one", "two", "why", "Syntax error", "FOR cannot be nested", "sub 1", "A>"},
+         {{"LIST.TXT", "SUB\\Y.DAT\r\n"}}},
+        {"CopyJoinsFilesWithPlusAsText",
+         kHead + "COPY A.TXT+B.TXT C.TXT\r\nCOPY /B A.TXT+B.TXT D.BIN>NUL\r\nCOPY A.TXT /B + B.TXT /A E.TXT>NUL\r\n"
+                 "COPY A.TXT+B.TXT>NUL\r\nCOPY NONE.TXT+NOTHING.TXT F.TXT\r\nCOPY *.DAT+B.TXT>NUL\r\n",
+         {{"A.TXT", "one\r\n\x1a"}, {"B.TXT", "two\r\n"}, {"X.DAT", "x\x1ay"}},
+         {"A:A.TXT", "A:B.TXT", "        1 File(s) copied", "File not found", "        0 File(s) copied", "A>"},
+         {{"C.TXT", "one\r\ntwo\r\n\x1a"},
+          {"D.BIN", "one\r\n\x1atwo\r\n"},
+          {"E.TXT", "one\r\n\x1atwo\r\n\x1a"},
+          {"A.TXT", "one\r\ntwo\r\n\x1a"},
+          {"X.DAT", "xtwo\r\n\x1a"},
+          {"F.TXT", kAbsent}}},
+        {"ARewriteLeavingThePlaceOnTheLineFeedOfACrLfGoesOnWithTheNextLine",
+         kHead + kRewrite + "ECHO old\r\n\x1a",
+         {{"NEW.BAT", kHead + "REM " + std::string(26, '-') + "\r\nECHO after\r\n"}},
+         {"after", "A>"},
+         {}},
+        {"ABareGotoFindsNoLabelAndEndsTheBatch",
+         kHead + "GOTO\r\n:\r\nECHO after\r\n",
+         {},
+         {"Label not found", "A>"},
+         {}},
     };
 }
 
@@ -125,7 +202,7 @@ TEST_P(BatchInterpreter, RunsTheCase) {
     Files files = c.files;
     files["AUTOEXEC.BAT"] = c.autoexec;
     fs::path a = makeBootDiskette(dir / "a", files);
-    RunResult r = bootFrom(dir / "m", a, "");
+    RunResult r = bootFrom(dir / "m", a, c.keys);
     ASSERT_EQ(r.status, 3) << r.error;  // the keys ran out at the prompt
     EXPECT_EQ(screenLines(r.dump), c.screen) << screenText(r.dump);
     EXPECT_EQ(traceEvents(r.trace).back(), "@end keys-exhausted");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "dos/disks/file_ops.h"
 #include "dos_fixture.h"
 
 namespace mivo::test {
@@ -199,6 +200,87 @@ TEST(CommandsOnTheMachine, PrintSendsFilesToThePrinter) {
     std::string text = screenText(r.dump);
     EXPECT_NE(text.find("Resident part of PRINT installed\n  A:\\X.TXT is currently being printed"), std::string::npos);
     EXPECT_NE(text.find("File not found"), std::string::npos);
+}
+
+TEST(CommandsOnTheMachine, ThePrinterAppendsInPlaceAndKeepsWhatItPrinted) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {{"X.TXT", "text\r\n\x1a"}});
+    writeBytes(dir / "m" / "printer.txt", "earlier\r\n");
+    auto inode = [&] { return fs::hard_link_count(dir / "m" / "printer.txt"); };
+    fs::create_hard_link(dir / "m" / "printer.txt", dir / "second-name");
+    RunResult r = bootFrom(dir / "m", a, typedLines({"copy x.txt prn", "echo direct>prn", "type x.txt>prn"}));
+    ASSERT_EQ(r.status, 3) << r.error;
+    // The same file was written: the second name sees every print.
+    EXPECT_EQ(inode(), 2u);
+    EXPECT_EQ(readBytes(dir / "second-name"), "earlier\r\ntext\r\ndirect\r\ntext\r\n");
+}
+
+// Every way to the printer reports a failing printer the same way: the
+// critical-error question, and nothing counted as printed.
+struct PrinterFailureCase {
+    const char* name;
+    std::string command;
+    std::string answer;
+    std::vector<std::string> shows;
+};
+
+TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
+    const PrinterFailureCase cases[] = {
+        {"copy", "copy x.txt prn", "i", {"error writing device PRN", "Abort, Retry, Ignore? i", "        0 File(s) copied"}},
+        {"redirection", "echo hello>prn", "a", {"error writing device PRN", "Abort, Retry, Ignore? a"}},
+        {"print", "print x.txt", "i", {"error writing device PRN", "Abort, Retry, Ignore? i"}},
+        {"joined copy", "copy x.txt+x.txt prn", "i", {"error writing device PRN", "        0 File(s) copied"}},
+    };
+    for (const bool full : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (full ? " out of paper" : " cannot write"));
+            TempDir dir;
+            fs::path a = makeBootDiskette(dir / "a", {{"X.TXT", "text\r\n\x1a"}, {"PRINT.COM", programFile("PRINT", "", 900)}});
+            fs::path printer = dir / "m" / "printer.txt";
+            std::uintmax_t size = 0;
+            if (full) {
+                // Paper for two more bytes only.
+                writeBytes(printer, "");
+                fs::resize_file(printer, kPrinterPaperBytes - 2);
+                size = kPrinterPaperBytes - 2;
+            } else {
+                fs::create_directories(printer);  // printer.txt cannot be written
+            }
+            RunResult r = bootFrom(dir / "m", a, typed(c.command) + " " + c.answer);
+            ASSERT_EQ(r.status, 3) << r.error;
+            std::string text = screenText(r.dump);
+            std::size_t at = 0;
+            for (const auto& want : c.shows) {
+                auto found = text.find(want, at);
+                EXPECT_NE(found, std::string::npos) << "missing: " << want << "\n" << text;
+                if (found != std::string::npos) at = found;
+            }
+            EXPECT_NE(text.find(full ? "Out of paper error" : "Write fault error"), std::string::npos) << text;
+            EXPECT_EQ(text.find("is currently being printed"), std::string::npos) << text;
+            if (full) EXPECT_EQ(fs::file_size(printer), size);
+        }
+    }
+}
+
+TEST(CommandsOnTheMachine, EachCommandInterpreterHoldsMemoryUntilThereIsNoRoomForAnother) {
+    TempDir dir;
+    fs::path a = makeBootDiskette(dir / "a", {{"CHKDSK.COM", programFile("CHKDSK", "", 6000)}});
+    std::vector<std::string> lines = {"chkdsk", "command", "chkdsk"};
+    for (int i = 0; i < 200; ++i) lines.push_back("command");
+    lines.push_back("chkdsk");
+    lines.push_back("exit");
+    lines.push_back("chkdsk");
+    RunResult r = bootFrom(dir / "m", a, typedLines(lines));
+    ASSERT_EQ(r.status, 3) << r.error;
+    std::string all = r.trace;
+    // 128K for programs: DOS holds 24K, each interpreter 4,256 bytes more;
+    // one needs 16K free to start, so 22 start and the rest are refused.
+    for (const char* want : {"   106496 bytes free", "   102240 bytes free", "    12864 bytes free", "    17120 bytes free"}) {
+        auto found = all.find(want);
+        EXPECT_NE(found, std::string::npos) << want;
+        if (found != std::string::npos) all.erase(0, found);
+    }
+    EXPECT_NE(r.trace.find("Program too big to fit in memory"), std::string::npos);
 }
 
 TEST(CommandsOnTheMachine, DiskcopyAndFormatWorkOnTheShelf) {

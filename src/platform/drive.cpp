@@ -182,7 +182,8 @@ std::vector<DosEntry> Drive::list(std::string_view dosDir) {
         e.isDirectory = fs::is_directory(p, ec);
         if (!e.isDirectory) {
             if (!fs::is_regular_file(p, ec)) continue;
-            e.size = fs::file_size(p, ec);
+            auto open = openStreams_.find(p);
+            e.size = open != openStreams_.end() ? open->second : fs::file_size(p, ec);
         }
         out.push_back(e);
     }
@@ -264,7 +265,7 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
     std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
     // A new file needs a directory entry and its first cluster.
     if (!exists && room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? 0 : O_TRUNC);
+    int flags = (append ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
         fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
@@ -281,7 +282,8 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
         char last = 0;
         if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 && last == '\x1a') --size;
     }
-    return StreamWriter(this, std::string(dosPath), fd, size, room);
+    openStreams_[*target] = static_cast<std::uintmax_t>(st.st_size);
+    return StreamWriter(this, std::string(dosPath), *target, fd, size, room);
 }
 
 void Drive::remove(std::string_view dosPath) {
@@ -429,12 +431,22 @@ namespace mivo {
 // ---- StreamWriter
 
 StreamWriter::StreamWriter(StreamWriter&& o) noexcept
-    : drive_(o.drive_), name_(std::move(o.name_)), fd_(o.fd_), size_(o.size_), room_(o.room_) {
+    : drive_(o.drive_), name_(std::move(o.name_)), host_(std::move(o.host_)), fd_(o.fd_), size_(o.size_),
+      room_(o.room_) {
     o.fd_ = -1;
 }
 
 StreamWriter::~StreamWriter() {
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    release();
+}
+
+void StreamWriter::release() {
+    if (fd_ < 0 && !host_.empty()) {
+        drive_->openStreams_.erase(host_);
+        host_.clear();
+    }
 }
 
 void StreamWriter::write(std::string_view bytes) {
@@ -455,6 +467,7 @@ void StreamWriter::close() {
     if (fd_ < 0) return;
     bool closed = ::close(fd_) == 0;
     fd_ = -1;
+    release();
     drive_->checkFault(FileOp::Close, name_);
     if (!closed) drive_->fail(errkind::Media, FileOp::Close, name_);
 }

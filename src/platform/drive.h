@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,9 @@ private:
 
     char letter_;
     FaultQueue* faults_;
+    // Files a stream write holds open: the size their directory entries show
+    // until they are closed (what DIR sees while its own output goes there).
+    std::map<std::filesystem::path, std::uintmax_t> openStreams_;
     std::optional<std::filesystem::path> folder_;
     std::optional<std::uintmax_t> capacity_;
 };
@@ -154,10 +158,13 @@ public:
 
 private:
     friend class Drive;
-    StreamWriter(Drive* drive, std::string name, int fd, std::uintmax_t size, std::optional<std::uintmax_t> room)
-        : drive_(drive), name_(std::move(name)), fd_(fd), size_(size), room_(room) {}
+    StreamWriter(Drive* drive, std::string name, std::filesystem::path host, int fd, std::uintmax_t size,
+                 std::optional<std::uintmax_t> room)
+        : drive_(drive), name_(std::move(name)), host_(std::move(host)), fd_(fd), size_(size), room_(room) {}
+    void release();
     Drive* drive_;
     std::string name_;
+    std::filesystem::path host_;
     int fd_ = -1;
     std::uintmax_t size_ = 0;  // where the next write goes
     std::optional<std::uintmax_t> room_;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dos/programs/builtin_programs.h"
+#include "dos/programs/program_memory.h"
 #include "dos/session/command_parse.h"
 #include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
@@ -17,8 +18,6 @@ std::string line(std::uintmax_t n, const std::string& what) {
     std::snprintf(buf, sizeof buf, "%9ju %s", n, what.c_str());
     return buf;
 }
-
-constexpr std::uintmax_t kDosResidentBytes = 24 * 1024;
 
 std::uintmax_t clusters(std::uintmax_t n) { return (n + kClusterSize - 1) / kClusterSize * kClusterSize; }
 
@@ -63,10 +62,10 @@ int runChkdskProgram(ProgramCall& call) {
     s.outLine(line(userBytes, "bytes in " + std::to_string(files) + " user files"));
     s.outLine(line(free, "bytes available on disk"));
     s.out("\r\n");
-    // Memory for programs, less what DOS and the command interpreter hold.
+    // Memory for programs, less what DOS and the command interpreters hold.
     auto programBytes = static_cast<std::uintmax_t>(s.memory.layout.programKb) * 1024;
     s.outLine(line(programBytes, "bytes total memory"));
-    s.outLine(line(programBytes > kDosResidentBytes ? programBytes - kDosResidentBytes : 0, "bytes free"));
+    s.outLine(line(freeProgramBytes(s), "bytes free"));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/memory_options/memory_option.h"
+#include "dos/session/environment.h"
 #include "dos/session/teletype.h"
 #include "platform/machine.h"
 
@@ -38,7 +39,9 @@ public:
 class DosSession {
 public:
     // `maxSteps` 0: no step limit.
-    DosSession(Machine& m, unsigned long maxSteps) : machine(m), tty(m), maxSteps_(maxSteps) {}
+    DosSession(Machine& m, unsigned long maxSteps) : machine(m), tty(m), maxSteps_(maxSteps) {
+        env.set("COMSPEC", "A:\\COMMAND.COM");
+    }
     DosSession(const DosSession&) = delete;
     DosSession& operator=(const DosSession&) = delete;
 
@@ -48,8 +51,14 @@ public:
     char currentDrive = 'A';
     bool echo = true;
     bool breakOn = false;
-    std::string path;         // the PATH setting: directories separated by ';'
-    std::string promptSpec;   // the PROMPT setting; empty: the drive and ">"
+    // SET's strings; PATH (directories separated by ';') and PROMPT among them.
+    Environment env;
+    std::string pathSetting() const { return env.get("PATH").value_or(std::string()); }
+    // Empty: the drive and ">".
+    std::string promptSetting() const { return env.get("PROMPT").value_or(std::string()); }
+    // Command interpreters started as programs (COMMAND) and not yet ended.
+    int nestedInterpreters = 0;
+    bool forRunning = false;  // a FOR's command is running (FOR cannot be nested)
     int errorLevel = 0;
     std::optional<BatchFile> batch;
     // A command ran at the prompt or with ECHO on: a blank line goes before

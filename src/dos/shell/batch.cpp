@@ -20,7 +20,8 @@ void endBatch(DosSession& s) {
     s.echo = true;
 }
 
-std::string substituteParameters(std::string_view line, const std::vector<std::string>& params) {
+std::string substituteParameters(std::string_view line, const std::vector<std::string>& params,
+                                 const Environment& env) {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
@@ -35,6 +36,13 @@ std::string substituteParameters(std::string_view line, const std::vector<std::s
             if (n == '%') {
                 out += '%';
                 ++i;
+                continue;
+            }
+            // %NAME%: the environment string's value (nothing when unset).
+            auto close = line.find('%', i + 1);
+            if (close != std::string_view::npos) {
+                out += env.get(line.substr(i + 1, close - i - 1)).value_or(std::string());
+                i = close;
                 continue;
             }
         }
@@ -90,7 +98,7 @@ void runBatch(DosSession& s) {
             return;
         }
         s.batch->offset = line->next;
-        std::string text = substituteParameters(line->text, s.batch->params);
+        std::string text = substituteParameters(line->text, s.batch->params, s.env);
         if (!text.empty() && text[0] == ':') continue;
         bool echoed = s.echo;
         if (echoed) {

@@ -18,8 +18,10 @@ void endBatch(DosSession& s);
 // Runs the session's batch until it ends.
 void runBatch(DosSession& s);
 
-// %0 to %9 replaced by the batch's parameters, %% by %.
-std::string substituteParameters(std::string_view line, const std::vector<std::string>& params);
+// %0 to %9 replaced by the batch's parameters, %% by %, %NAME% by the
+// environment string's value. A % with nothing to name stays as it is.
+std::string substituteParameters(std::string_view line, const std::vector<std::string>& params,
+                                 const Environment& env);
 
 // Asks "Terminate batch job (Y/N)? " on the console; true for Y.
 bool askTerminateBatch(DosSession& s);

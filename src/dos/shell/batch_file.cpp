@@ -10,9 +10,15 @@ std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::s
     if (offset < r.size()) {
         r.seek(offset);
         int c = r.get();
-        if (c != 26) {
+        std::size_t pos = offset;
+        // A line feed where a line begins is the rest of a CR LF (a rewrite
+        // of the batch can leave the place there): it is passed over.
+        if (c == '\n') {
+            ++pos;
+            c = r.get();
+        }
+        if (c >= 0 && c != 26) {
             BatchLine l;
-            std::size_t pos = offset;
             while (c >= 0 && c != 26 && c != '\r') {
                 if (l.text.size() < kMaxCommandLine) l.text += static_cast<char>(c);
                 ++pos;

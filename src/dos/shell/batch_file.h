@@ -20,7 +20,8 @@ struct BatchLine {
 
 // Opens the file, seeks to `offset`, reads one line and closes the file.
 // nullopt at the end: the offset at or past the end, or at a byte 26.
-// A line ends at CR (an LF right after it is skipped), at a 26, or at the end.
+// A line ends at CR (an LF right after it is skipped), at a 26, or at the end;
+// an LF at the offset itself, the second half of a CR LF, is skipped too.
 std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset);
 
 // The offset just after the line ":LABEL", searched from the start of the

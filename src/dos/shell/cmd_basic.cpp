@@ -1,5 +1,5 @@
 // The small internal commands: CLS, ECHO, BREAK, VER, REM, PAUSE, PATH,
-// PROMPT, VOL, EXIT.
+// PROMPT, SET, VOL, EXIT.
 #include "dos/session/command_parse.h"
 #include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
@@ -75,15 +75,35 @@ void cmdPause(DosSession& s, std::string_view) {
 }
 
 void cmdPath(DosSession& s, std::string_view tail) {
+    // "PATH ;" clears the path: the ';' is not taken as a delimiter here.
+    while (!tail.empty() && (tail[0] == ' ' || tail[0] == '\t' || tail[0] == '=')) tail.remove_prefix(1);
     std::string t = trimmed(tail);
-    if (t.empty()) {
-        s.outLine(s.path.empty() ? "No Path" : "PATH=" + s.path);
+    if (tail.empty()) {
+        std::string path = s.pathSetting();
+        s.outLine(path.empty() ? "No Path" : "PATH=" + path);
         return;
     }
-    s.path = t == ";" ? std::string() : upperCase(t);
+    if (!s.env.set("PATH", tail[0] == ';' ? std::string() : upperCase(t))) s.outLine("Out of environment space");
 }
 
-void cmdPrompt(DosSession& s, std::string_view tail) { s.promptSpec = trimmed(tail); }
+void cmdPrompt(DosSession& s, std::string_view tail) {
+    if (!s.env.set("PROMPT", trimmed(tail))) s.outLine("Out of environment space");
+}
+
+void cmdSet(DosSession& s, std::string_view tail) {
+    std::string_view t = tail;
+    while (!t.empty() && (t[0] == ' ' || t[0] == '\t')) t.remove_prefix(1);
+    if (t.empty()) {
+        for (const auto& [name, value] : s.env.entries()) s.outLine(name + "=" + value);
+        return;
+    }
+    auto eq = t.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        s.outLine("Syntax error");
+        return;
+    }
+    if (!s.env.set(t.substr(0, eq), t.substr(eq + 1))) s.outLine("Out of environment space");
+}
 
 void cmdVol(DosSession& s, std::string_view tail) {
     std::string t = trimmed(tail);

@@ -25,7 +25,8 @@ bool fileExists(DosSession& s, const std::string& name) {
     if (!p || p->name.empty()) return false;
     Drive* d = s.drive(p->drive);
     if (!d) return false;
-    if (deviceNamed(p->name) != Device::None) return true;
+    // A device is found in every folder that exists ("IF EXIST SUB\NUL").
+    if (deviceNamed(p->name) != Device::None) return withRetry(s, [&] { return d->isDirectory(p->dir); });
     if (p->hasWildcards()) return !matchingEntries(s, *d, *p, false).empty();
     return withRetry(s, [&] { return d->exists(p->full()); });
 }

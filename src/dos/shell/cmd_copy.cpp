@@ -5,6 +5,7 @@
 //                           (default: the current directory). Several source
 //                           files into one target file are joined (text).
 //   COPY CON file           the keyboard into a file, up to Ctrl+Z (F6).
+//   COPY A+B [C]            files joined (cmd_copy_join.cpp).
 //   switches /A /B /V are accepted.
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/shell/copy_join.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/session/line_editor.h"
 #include "platform/dos_name.h"
@@ -79,6 +81,10 @@ struct Source {
 }  // namespace
 
 void cmdCopy(DosSession& s, std::string_view tail) {
+    if (tail.find('+') != std::string_view::npos) {
+        copyJoined(s, tail);
+        return;
+    }
     std::vector<std::string> names;
     for (auto& a : splitArguments(tail)) {
         if (a[0] == '/') continue;

@@ -43,7 +43,16 @@ void cmdMkdir(DosSession& s, std::string_view tail) {
     bool given = false;
     auto p = directoryArgument(s, tail, given);
     Drive* d = p ? s.drive(p->drive) : nullptr;
-    if (!given || !p || !d || p->name.empty()) {
+    // A device name, a name already in use or a missing parent folder is a
+    // refused request, not a failing drive: no critical error.
+    bool refused = !given || !p || !d || p->name.empty() || p->hasWildcards() ||
+                   deviceNamed(p->name) != Device::None;
+    if (!refused) {
+        refused = withRetry(s, [&] {
+            return !d->isDirectory(p->dir) || d->exists(p->full()) || d->isDirectory(p->full());
+        });
+    }
+    if (refused) {
         s.outLine("Unable to create directory");
         return;
     }

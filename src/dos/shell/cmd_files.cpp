@@ -127,7 +127,7 @@ void cmdRename(DosSession& s, std::string_view tail) {
             newName = x.empty() ? b : b + "." + x;
         }
         std::string newPath = joinDosPath(from->dir, newName);
-        bool clash = canonicalDosName(newName).empty() ||
+        bool clash = canonicalDosName(newName).empty() || deviceNamed(newName) != Device::None ||
                      withRetry(s, [&] { return d->exists(newPath) || d->isDirectory(newPath); });
         if (clash) {
             s.outLine("Duplicate file name or File not found");

@@ -8,9 +8,10 @@ namespace {
 constexpr InternalCommand kCommands[] = {
     {"BREAK", cmdBreak}, {"CD", cmdChdir},   {"CHDIR", cmdChdir}, {"CLS", cmdCls},     {"COPY", cmdCopy},
     {"DEL", cmdDel},     {"DIR", cmdDir},    {"ECHO", cmdEcho},   {"ERASE", cmdDel},   {"EXIT", cmdExit},
+    {"FOR", cmdFor},
     {"GOTO", cmdGoto},   {"IF", cmdIf},      {"MD", cmdMkdir},    {"MKDIR", cmdMkdir}, {"PATH", cmdPath},
     {"PAUSE", cmdPause}, {"PROMPT", cmdPrompt}, {"RD", cmdRmdir}, {"REM", cmdRem},     {"REN", cmdRename},
-    {"RENAME", cmdRename}, {"RMDIR", cmdRmdir}, {"SHIFT", cmdShift}, {"TYPE", cmdType}, {"VER", cmdVer},
+    {"RENAME", cmdRename}, {"RMDIR", cmdRmdir}, {"SET", cmdSet}, {"SHIFT", cmdShift}, {"TYPE", cmdType}, {"VER", cmdVer},
     {"VOL", cmdVol},
 };
 

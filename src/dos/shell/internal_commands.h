@@ -29,12 +29,15 @@ void cmdRem(DosSession& s, std::string_view tail);
 void cmdPause(DosSession& s, std::string_view tail);
 void cmdPath(DosSession& s, std::string_view tail);
 void cmdPrompt(DosSession& s, std::string_view tail);
+void cmdSet(DosSession& s, std::string_view tail);
 void cmdVol(DosSession& s, std::string_view tail);
 void cmdExit(DosSession& s, std::string_view tail);
 // cmd_batch.cpp
 void cmdGoto(DosSession& s, std::string_view tail);
 void cmdIf(DosSession& s, std::string_view tail);
 void cmdShift(DosSession& s, std::string_view tail);
+// cmd_for.cpp
+void cmdFor(DosSession& s, std::string_view tail);
 // cmd_copy.cpp
 void cmdCopy(DosSession& s, std::string_view tail);
 // cmd_files.cpp

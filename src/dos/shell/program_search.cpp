@@ -42,7 +42,8 @@ std::optional<FoundProgram> findProgramFile(DosSession& s, std::string_view word
     }
     if (auto found = searchIn(s, p->drive, p->dir, candidates)) return found;
     if (p->explicitDrive || p->explicitDir) return std::nullopt;
-    std::string_view rest = s.path;
+    std::string setting = s.pathSetting();
+    std::string_view rest = setting;
     while (!rest.empty()) {
         auto semi = rest.find(';');
         std::string entry(rest.substr(0, semi));

@@ -9,9 +9,9 @@
 namespace mivo {
 
 std::string promptText(const DosSession& s) {
-    if (s.promptSpec.empty()) return std::string(1, s.currentDrive) + ">";
+    std::string p = s.promptSetting();
+    if (p.empty()) return std::string(1, s.currentDrive) + ">";
     std::string out;
-    const std::string& p = s.promptSpec;
     for (std::size_t i = 0; i < p.size(); ++i) {
         if (p[i] != '$' || i + 1 == p.size()) {
             out += p[i];
