@@ -230,8 +230,11 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     std::error_code ec;
     if (exists && fs::is_directory(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
-    if (room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    std::optional<std::uintmax_t> room;
+    if (capacity_) {
+        room = freeBytes();
+        if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    }
     fs::path tmp = target->parent_path() / kTempName;
     replacementStep();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
