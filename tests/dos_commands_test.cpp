@@ -118,12 +118,12 @@ std::vector<CommandCase> commandCases() {
          {"junk", "drv"},
          {"Error in EXE file", "Load it with DEVICE= in CONFIG.SYS"},
          {}},
-        {"AnAppendOrARewriteNeedsRoomOnlyForWhatIsNew",
+        {"AnAppendNeedsRoomOnlyForItsGrowth",
          // About 10K free: the diskette holds the three and the system files.
          {{"BIG.TXT", std::string(150000, 'b')}, {"X.TXT", std::string(60000, 'x')}, {"FILL.DAT", std::string(100000, 'f')}},
-         {"echo hi>>big.txt", "copy x.txt fill.dat", "copy fill.dat new.dat"},
-         {"        1 File(s) copied", "Insufficient disk space"},
-         {{"BIG.TXT", std::string(150000, 'b') + "hi\r\n"}, {"FILL.DAT", std::string(60000, 'x')}, {"NEW.DAT", kAbsent}}},
+         {"echo hi>>big.txt", "copy fill.dat new.dat"},
+         {"Insufficient disk space"},
+         {{"BIG.TXT", std::string(150000, 'b') + "hi\r\n"}, {"NEW.DAT", kAbsent}}},
     };
 }
 

@@ -1,10 +1,18 @@
 #include "dos/session/environment.h"
 
 #include <algorithm>
-
-#include "dos/disks/dos_path.h"
+#include <cctype>
 
 namespace mivo {
+namespace {
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
 
 std::optional<std::string> Environment::get(std::string_view name) const {
     std::string key = upperCase(name);
