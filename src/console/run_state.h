@@ -33,7 +33,7 @@ struct InstallColours {
 
 struct RunState {
     int stage = 0;                  // the run's working copy of the stage marker
-    int entryKey = 0;               // key code that left the introduction; 81: skip path
+    int entryKey = 0;               // key code that left the introduction (kSkipPathKeyCode: skip path)
     std::string quote;              // the double quote, as a one-character text
     std::string extraCommand1;      // optional batch lines for the resume batch
     std::string extraCommand2;

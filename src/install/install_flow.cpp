@@ -3,6 +3,7 @@
 // CONFIG.SYS that ends the stage-4 run with marker 5.
 #include "install/install_flow.h"
 
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "console/stage_table.h"
 #include "handoff/config_patcher.h"
@@ -11,8 +12,6 @@
 
 namespace mivo {
 namespace {
-
-constexpr std::string_view kEsc = "\x1b";
 
 // The colour sets of the diagram's eight roles. Colour 1 is the background:
 // what is drawn in it does not show.
@@ -120,9 +119,9 @@ Step patchPrompt(Run& run) {
     RunState& s = run.state;
     c.continuePrompt(run.palette().prompt);
     c.flushKeys();
-    if (c.readKey() == kEsc) {
+    if (c.readKey() == kEscKey) {
         c.clearScreen();
-        s.entryKey = 81;
+        s.entryKey = kSkipPathKeyCode;
         return Step{completionScreen};
     }
     // Blank what an earlier attempt showed: the message rows 8 and 9, the
@@ -176,7 +175,7 @@ Step installAdvice(Run& run) {
     c.moveCursor(23, 1);
     c.print("Press space bar to install...");
     c.flushKeys();
-    if (c.readKey() == kEsc) {
+    if (c.readKey() == kEscKey) {
         c.endRun();
         return Step::end();
     }

@@ -1,6 +1,7 @@
 // The closing screens of a review: advice to use OPTSET with the help-line
 // box, then either the main menu again (skip path) or CONGRATULATIONS, which
 // holds until the machine is restarted.
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "screens/screens.h"
 
@@ -50,7 +51,7 @@ Step closingScreen1(Run& run) {
     c.continuePrompt(p.prompt);
     c.flushKeys();
     c.waitAnyKey();
-    return run.state.entryKey == 81 ? Step{completionScreen} : Step{congratulationsScreen};
+    return run.state.entryKey == kSkipPathKeyCode ? Step{completionScreen} : Step{congratulationsScreen};
 }
 
 }  // namespace mivo

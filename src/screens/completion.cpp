@@ -1,6 +1,7 @@
 // The completion screen, hub of the later runs: the backup-complete variant
 // at a stage-3 start, the main menu once `entryKey` is 81, and the key loop
 // both share.
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "console/stage_table.h"
 #include "handoff/resume_batch.h"
@@ -9,7 +10,6 @@
 namespace mivo {
 namespace {
 
-constexpr int kMainMenuKey = 81;
 
 // Two diskettes side by side on rows 9 to 20: the DOS diskette (label in 12)
 // and the enhanced backup (label in 13 and 14). The bars in the gap on rows
@@ -73,7 +73,7 @@ void drawMainMenu(Run& run) {
 Step completionScreen(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
-    const bool mainMenu = run.state.entryKey == kMainMenuKey;
+    const bool mainMenu = run.state.entryKey == kSkipPathKeyCode;
     c.clearScreen();
     c.setColour(p.body);
     c.lineEnd();
@@ -88,7 +88,7 @@ Step completionScreen(Run& run) {
     c.flushKeys();
     for (;;) {
         const std::string key = c.readKey();
-        if (key == "\x1b") {
+        if (key == kEscKey) {
             c.clearScreen();
             run.state.stage = kStageHelpLine;
             return handOff(run);

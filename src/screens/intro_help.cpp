@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/key_names.h"
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "console/stage_table.h"
 #include "handoff/resume_batch.h"
@@ -12,7 +13,6 @@
 namespace mivo {
 namespace {
 
-constexpr int kSkipPathKey = 81;  // Fn-PgDn (scan code 81) or an upper-case Q
 
 // The licence notice under the help-line box: four lines of 33, 32, 30 and 35
 // characters (at stage 5 the restart prompt covers the fourth).
@@ -145,7 +145,7 @@ Step helpLineScreen(Run& run) {
 
     if (installed) restartPrompt(run, 21);  // covers the notice's fourth line; never returns
 
-    if (run.state.entryKey == kSkipPathKey) {
+    if (run.state.entryKey == kSkipPathKeyCode) {
         // The skip path: the key is read but not used; the marker keeps 1.
         c.continuePrompt(p.prompt);
         c.flushKeys();

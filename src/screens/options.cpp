@@ -2,6 +2,7 @@
 // another. The fifth offers the two video-buffer screens (PgDn) or skips them,
 // and records the choice for the option walkthrough.
 #include "platform/key_names.h"
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "screens/screens.h"
 
@@ -121,7 +122,7 @@ Step videoBufferOffer(Run& run) {
     playLine(c, {0, {{kKeep, "Press \"Fn-PgDn\" for video buffer section"}}, Ending::Continued});
     c.continuePrompt(p.prompt);
     c.flushKeys();
-    run.state.videoSectionChosen = keyCode(c.readKey()) == 81;
+    run.state.videoSectionChosen = keyCode(c.readKey()) == kSkipPathKeyCode;
     return run.state.videoSectionChosen ? Step{videoBufferScreen} : Step{optsetInstructions};
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "platform/cp437.h"
 #include "screens/option_labels.h"
@@ -175,7 +176,7 @@ Step optionWalkthrough(Run& run) {
         if (key == " ") {
             if (w.onLastOption()) return Step{closingScreen1};
             w.stepToNextOption();
-        } else if (key == "R" && w.onLastOption()) {
+        } else if (key == kStartAgainKey && w.onLastOption()) {
             w.fullDraw();
         } else {
             run.console.beep();

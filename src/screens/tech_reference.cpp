@@ -1,6 +1,7 @@
 // The technical reference chooser: ZORORUR.DOC shown page by page or sent to
 // the printer. The program does neither itself: it leaves the commands to the
 // resume batch and hands off.
+#include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "console/stage_table.h"
 #include "handoff/resume_batch.h"
@@ -67,8 +68,8 @@ Step technicalReferenceChooser(Run& run) {
             paperAdvice(run);
             return handOffForDocument(run);
         }
-        if (key == "\x1b") {
-            run.state.entryKey = 81;
+        if (key == kEscKey) {
+            run.state.entryKey = kSkipPathKeyCode;
             return Step{completionScreen};
         }
         c.beep();
