@@ -117,7 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m.faults.add(Fault{(b[0] & 1) ? 'C' : 'A', kOps[b[1] % 5], kKinds[b[2] % 6]});
     }
     if (flags & 4) ::chmod((root / "diskettes" / "app").c_str(), 0555);
-    runVomem(m);
+    try {
+        runVomem(m);
+    } catch (const MachineEvent&) {
+        // The keys ran out, or the script restarted or switched off the machine.
+    }
     ::chmod((root / "diskettes" / "app").c_str(), 0755);
 
     int after = m.marker.read();

@@ -30,12 +30,6 @@ struct Run {
     const Palette& palette() const { return state.palette; }
 };
 
-// A failure of the host itself (the machine folder cannot be written): not a
-// Mivo disk error, so it ends the program with a message.
-struct HostFailure {
-    std::string message;
-};
-
 // Writes the stage marker and records it in the trace.
 void writeStageMarker(Run& run, std::uint8_t value);
 

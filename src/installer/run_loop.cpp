@@ -15,19 +15,9 @@ void runSteps(Run& run, Step step) {
     }
 }
 
-RunOutcome runVomem(Machine& machine) {
+void runVomem(Machine& machine) {
     Run run(machine);
-    try {
-        runSteps(run, Step{startRun});
-    } catch (const MachineEvent& ev) {
-        switch (ev.kind) {
-            case MachineEvent::Kind::Restart: return RunOutcome::Restart;
-            case MachineEvent::Kind::PowerOff: return RunOutcome::PowerOff;
-            case MachineEvent::Kind::KeysExhausted: return RunOutcome::KeysExhausted;
-            case MachineEvent::Kind::StepLimit: return RunOutcome::StepLimit;
-        }
-    }
-    return RunOutcome::End;
+    runSteps(run, Step{startRun});
 }
 
 }  // namespace mivo

@@ -5,11 +5,10 @@
 
 namespace mivo {
 
-// How a run ended.
-enum class RunOutcome { End, Restart, PowerOff, KeysExhausted, StepLimit };
-
-// One run of VOMEM on this machine, from start-up to its end.
-RunOutcome runVomem(Machine& machine);
+// One run of VOMEM on this machine, from start-up to its end. Whatever
+// happens to the machine meanwhile (a restart, power-off, the keys running
+// out) is a MachineEvent, and goes on to whoever runs the machine.
+void runVomem(Machine& machine);
 
 // Runs steps from `first` until one returns Step::end(). Disk errors go to the
 // disk-error trap, which chooses the next step.

@@ -1,6 +1,7 @@
 // What the machine needs from whoever runs it: a front-end (the terminal, or
 // a headless key script) supplies keys, time, sound and the trace.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace mivo {
@@ -18,6 +19,12 @@ struct MachineEvent {
     Kind kind;
 };
 const char* machineEventName(MachineEvent::Kind kind);  // restart, power-off, ...
+
+// A failure of the host itself (the machine folder cannot be written): not a
+// Mivo disk error, so it ends the program with a message.
+struct HostFailure {
+    std::string message;
+};
 
 class Host {
 public:

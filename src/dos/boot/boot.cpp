@@ -97,22 +97,16 @@ void showBanner(DosSession& s) {
 
 }  // namespace
 
-RunOutcome runBootSession(Machine& machine, unsigned long maxSteps) {
+void runBootSession(Machine& machine, unsigned long maxSteps) {
     powerOn(machine);
     for (;;) {
         DosSession session(machine, maxSteps);
         try {
             boot(session);
         } catch (const MachineEvent& ev) {
-            switch (ev.kind) {
-                case MachineEvent::Kind::Restart:
-                    machine.trace("@restart");
-                    clearMemory(machine);
-                    break;
-                case MachineEvent::Kind::PowerOff: return RunOutcome::PowerOff;
-                case MachineEvent::Kind::KeysExhausted: return RunOutcome::KeysExhausted;
-                case MachineEvent::Kind::StepLimit: return RunOutcome::StepLimit;
-            }
+            if (ev.kind != MachineEvent::Kind::Restart) throw;
+            machine.trace("@restart");
+            clearMemory(machine);
         }
     }
 }

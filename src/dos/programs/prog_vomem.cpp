@@ -6,14 +6,7 @@
 namespace mivo {
 
 int runVomemProgram(ProgramCall& call) {
-    Machine& m = call.dos.machine;
-    switch (runVomem(m)) {
-        case RunOutcome::End: break;
-        case RunOutcome::Restart: throw MachineEvent{MachineEvent::Kind::Restart};
-        case RunOutcome::PowerOff: throw MachineEvent{MachineEvent::Kind::PowerOff};
-        case RunOutcome::KeysExhausted: throw MachineEvent{MachineEvent::Kind::KeysExhausted};
-        case RunOutcome::StepLimit: throw MachineEvent{MachineEvent::Kind::StepLimit};
-    }
+    runVomem(call.dos.machine);
     return 0;
 }
 

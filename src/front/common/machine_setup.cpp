@@ -4,6 +4,7 @@
 
 #include "dos/boot/boot.h"
 #include "dos/diskettes/builtin_diskettes.h"
+#include "installer/run_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,22 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
 }
 
 RunOutcome runProgram(Machine& m, const Options& o) {
-    if (o.mode == Options::Mode::Vomem) return runVomem(m);
-    // The step limit is for headless scripts; in the terminal Ctrl+Break ends a loop.
-    return runBootSession(m, o.headless() ? o.maxSteps : 0);
+    try {
+        if (o.mode == Options::Mode::Vomem) {
+            runVomem(m);
+        } else {
+            // The step limit is for headless scripts; in the terminal Ctrl+Break ends a loop.
+            runBootSession(m, o.headless() ? o.maxSteps : 0);
+        }
+    } catch (const MachineEvent& ev) {
+        switch (ev.kind) {
+            case MachineEvent::Kind::Restart: return RunOutcome::Restart;
+            case MachineEvent::Kind::PowerOff: return RunOutcome::PowerOff;
+            case MachineEvent::Kind::KeysExhausted: return RunOutcome::KeysExhausted;
+            case MachineEvent::Kind::StepLimit: return RunOutcome::StepLimit;
+        }
+    }
+    return RunOutcome::End;
 }
 
 int exitStatusFor(RunOutcome outcome) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "front/common/command_line.h"
-#include "installer/run_loop.h"
+#include "platform/machine.h"
 
 namespace mivo {
 
@@ -12,7 +12,11 @@ namespace mivo {
 // message when the machine folder or drive C: cannot be used.
 bool setUpMachine(Machine& machine, const Options& options, std::string& error);
 
-// Runs what the command line asks for on a set-up machine.
+// How a session ended.
+enum class RunOutcome { End, Restart, PowerOff, KeysExhausted, StepLimit };
+
+// Runs what the command line asks for on a set-up machine: the machine's
+// events (restart, power-off, keys run out, step limit) end it here.
 RunOutcome runProgram(Machine& machine, const Options& options);
 
 // The exit status for an outcome: 0 ended, 3 keys ran out, 4 step limit.

@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "front/picture/psf_font.h"
+#include "platform/display_colours.h"
 #include "platform/screen.h"
 
 namespace mivo {
-
-struct Rgb {
-    std::uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-// The 16 colours of the text display (components 00/55/AA/FF, brown AA5500).
-const std::array<Rgb, 16>& textPalette();
 
 inline constexpr int kPictureBorderX = 40;
 inline constexpr int kPictureBorderY = 20;

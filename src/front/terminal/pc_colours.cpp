@@ -1,6 +1,6 @@
 #include "front/terminal/pc_colours.h"
 
-#include <array>
+#include "platform/display_colours.h"
 
 namespace mivo {
 
@@ -10,11 +10,8 @@ int terminalColourIndex(int pcColour) {
 }
 
 std::uint32_t pcColourRgb(int pcColour) {
-    static constexpr std::array<std::uint32_t, 16> kPalette = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return kPalette[static_cast<std::size_t>(pcColour & 15)];
+    const Rgb& c = textPalette()[static_cast<std::size_t>(pcColour & 15)];
+    return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
 }
 
 }  // namespace mivo
