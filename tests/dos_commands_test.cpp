@@ -1,6 +1,8 @@
 // The DOS commands at the prompt, case by case: what they print and what they
 // leave on the diskettes. Each case boots a diskette without AUTOEXEC.BAT
 // (so the prompt comes at once) and types its command lines.
+#include <cstdlib>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -250,9 +252,16 @@ TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
                 fs::resize_file(printer, kPrinterPaperBytes - 2);
                 size = kPrinterPaperBytes - 2;
             } else {
-                fs::create_directories(printer);  // printer.txt cannot be written
+                // printer.txt cannot be written: an immutable regular file (a folder
+                // there is a broken machine folder, refused before power-on).
+                writeBytes(printer, "");
+                if (std::system(("chattr +i '" + printer.string() + "' 2>/dev/null").c_str()) != 0) {
+                    std::printf("skipped: chattr +i is not available here\n");
+                    continue;
+                }
             }
             RunResult r = bootFrom(dir / "m", a, typed(c.command) + " " + c.answer);
+            if (!full && std::system(("chattr -i '" + printer.string() + "'").c_str()) != 0) ADD_FAILURE() << "chattr -i failed";
             ASSERT_EQ(r.status, 3) << r.error;
             std::string text = screenText(r.dump);
             std::size_t at = 0;
@@ -263,7 +272,9 @@ TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
             }
             EXPECT_NE(text.find(full ? "Out of paper error" : "Write fault error"), std::string::npos) << text;
             EXPECT_EQ(text.find("is currently being printed"), std::string::npos) << text;
-            if (full) EXPECT_EQ(fs::file_size(printer), size);
+            if (full) {
+                EXPECT_EQ(fs::file_size(printer), size);
+            }
         }
     }
 }

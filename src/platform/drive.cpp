@@ -272,8 +272,13 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     std::error_code ec;
     if (exists && fs::is_directory(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
-    if (room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    // A whole-file replacement is written beside the old file, so it needs
+    // room for the new copy while the old one still stands.
+    std::optional<std::uintmax_t> room;
+    if (capacity_) {
+        room = freeBytes();
+        if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
+    }
     std::string tmp = (target->parent_path() / kTempPrefix).string() + std::to_string(::getpid()) + ".XXXXXX";
     replacementStep();
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
