@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string err;
     if (!parseCommandLine(args, o, err)) {
-        std::cerr << "mivo: " << err << "\n" << usageText();
+        std::cerr << usageErrorText(err);
         return 1;
     }
     if (o.help) {
@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     int status = o.headless() ? runHeadlessSession(o, err) : runInTerminal(o, err);
-    if (!err.empty()) std::cerr << "mivo: " << err << "\n";
-    if (status == 1 && !err.empty()) std::cerr << usageText();
+    if (status == 1 && !err.empty()) {
+        std::cerr << usageErrorText(err);
+    } else if (!err.empty()) {
+        std::cerr << "mivo: " << err << "\n";
+    }
     return status;
 }

@@ -113,16 +113,19 @@ TEST(TerminalLayout, TheScreenIsCentredWithItsMarginAndStatusLine) {
 
 TEST(TerminalLayout, TooSmallMessageIsTheLongestFormThatFits) {
     TerminalLayout l = layoutFor(20, 30, 40);
-    for (int cols : {5, 9, 12, 22, 30, 43, 60, 120}) {
+    for (int cols : {5, 9, 12, 22, 23, 30, 43, 60, 120}) {
         SCOPED_TRACE(cols);
         std::string msg = tooSmallMessage(20, cols, l);
         EXPECT_LE(static_cast<int>(msg.size()), cols);
         EXPECT_FALSE(msg.empty());
-        if (cols >= 22) {
+        // Wherever the short form fits, both sizes stay in the message.
+        if (cols >= 23) {
             EXPECT_NE(msg.find("44x28"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(std::to_string(cols) + "x20"), std::string::npos) << msg;
         }
     }
-    EXPECT_EQ(tooSmallMessage(20, 30, l), "Too small: needs 44x28");
+    EXPECT_EQ(tooSmallMessage(20, 30, l), "44x28 needed, now 30x20");
+    EXPECT_EQ(tooSmallMessage(24, 40, l), "Too small: 44x28 needed, now 40x24");
     EXPECT_EQ(tooSmallMessage(20, 60, l), "Terminal too small: needs 44x28 (now 60x20)");
 }
 
@@ -138,18 +141,23 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
         int width;
         std::string want;  // an ellipsis shows as '~' here
     };
-    const std::string keys = "F11 menu  F12 restart ";
+    const std::string keys = "F11 menu/Power off  F12 restart ";
+    const std::string shortKeys = "F11 menu  F12 restart ";
     const std::vector<Case> cases = {
-        {{"options", false, false, ""}, 44, " A: options" + std::string(11, ' ') + keys},
-        {{"blank1", true, true, ""}, 44, " A: blank1 [WP] CAPS  " + keys},
-        {{"", false, false, ""}, 44, " A: (empty)" + std::string(11, ' ') + keys},
-        {{"a-very-long-diskette-name", false, false, ""}, 44, " A: a-very-long-disk~ " + keys},
-        {{"a-very-long-diskette-name", true, true, ""}, 44, " A: a-very~ [WP] CAPS " + keys},
-        {{"options", false, true, "Saved screenshots/screenshot-001.png"}, 44,
+        {{"options", false, false, "", false}, 44, " A: options " + keys},
+        {{"options", false, false, "", true}, 44, "~A: options " + keys},
+        {{"blank1", true, true, "", false}, 44, " A: blank1 [WP] CAPS  " + shortKeys},
+        {{"", false, false, "", false}, 44, " A: (empty) " + keys},
+        {{"a-very-long-diskette-name", false, false, "", false}, 44, " A: a-very~ " + keys},
+        {{"a-very-long-diskette-name", true, true, "", false}, 44, " A: a-very~ [WP] CAPS " + shortKeys},
+        {{"blank12", false, true, "", false}, 44, " A: blank12 CAPS F11 Power off  F12 restart "},
+        {{"options", false, true, "Saved screenshots/screenshot-001.png", false}, 44,
          " Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
-        {{"options", false, true, std::string(60, 'x')}, 44, " " + std::string(41, 'x') + "~ "},
-        {{"options", false, false, ""}, 84, " A: options" + std::string(51, ' ') + keys},
-        {{"na\tme\xc3\xa9", false, false, ""}, 44, " A: na?me??" + std::string(11, ' ') + keys},
+        {{"options", false, true, "Saved screenshots/screenshot-001.png", true}, 44,
+         "~Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
+        {{"options", false, true, std::string(60, 'x'), false}, 44, " " + std::string(41, 'x') + "~ "},
+        {{"options", false, false, "", false}, 84, " A: options" + std::string(41, ' ') + keys},
+        {{"na\tme\xc3\xa9", false, false, "", false}, 44, " A: na?me?? " + keys},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.want);

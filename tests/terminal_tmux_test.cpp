@@ -383,7 +383,7 @@ TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
     std::string want = headlessDump(marker, "");
     Tmux t(dir.path(), 30, 20, paneCommand(vomem()));
     ASSERT_TRUE(t.started());
-    ASSERT_TRUE(waitUntil([&] { return t.shows("Too small: needs 44x28"); }, 10)) << t.captureText();
+    ASSERT_TRUE(waitUntil([&] { return t.shows("44x28 needed, now 30x20"); }, 10)) << t.captureText();
     // The machine waits for the terminal: nothing goes on meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(test::readBytes(dir / "status").empty());

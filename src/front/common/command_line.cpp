@@ -39,6 +39,10 @@ std::string usageText() {
            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n";
 }
 
+std::string usageErrorText(const std::string& error) {
+    return "mivo: " + error + "\nsee mivo --help\n";
+}
+
 bool parseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::size_t i = 0;
     if (i < args.size() && (args[i] == "boot" || args[i] == "vomem")) {

@@ -34,4 +34,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
 
 std::string usageText();
 
+// What a usage error prints on standard error: its one line, then where the
+// whole usage is.
+std::string usageErrorText(const std::string& error);
+
 }  // namespace mivo

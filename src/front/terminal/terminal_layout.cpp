@@ -7,6 +7,7 @@ namespace mivo {
 namespace {
 
 constexpr char32_t kEllipsis = U'\u2026';
+constexpr char32_t kDriveLight = U'\u25cf';
 
 // Cuts `s` to `room` columns, marking the cut with an ellipsis.
 std::u32string fitTo(std::u32string s, int room) {
@@ -40,11 +41,14 @@ TerminalLayout layoutFor(int rows, int cols, int mivoColumns) {
 std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
     std::string need = std::to_string(l.width) + "x" + std::to_string(l.height);
     std::string now = std::to_string(cols) + "x" + std::to_string(rows);
-    const std::array<std::string, 4> forms = {
+    // Shorter forms keep both sizes as long as they can: the current size is
+    // what tells the user how much larger to make it.
+    const std::array<std::string, 5> forms = {
         "The terminal is too small for the Mivo screen: it needs " + need + ", this one is " + now +
             ". Make it larger.",
         "Terminal too small: needs " + need + " (now " + now + ")",
-        "Too small: needs " + need,
+        "Too small: " + need + " needed, now " + now,
+        need + " needed, now " + now,
         "Too small",
     };
     for (const std::string& f : forms)
@@ -53,26 +57,41 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
 }
 
 std::u32string statusLine(const StatusInfo& info, int width) {
-    const std::u32string right = U"F11 menu  F12 restart ";
+    std::u32string line;
     if (!info.message.empty()) {
         // A message has the whole line for its moment.
-        std::u32string line = fitTo(U" " + displayText(info.message), width - 1);
-        line.resize(static_cast<std::size_t>(std::max(width, 0)), U' ');
-        return line;
-    }
-    // Caps Lock shows as its keyboard light does: "CAPS" while it is on.
-    std::u32string caps = info.capsLock ? U" CAPS" : U"";
-    std::u32string note = info.writeProtected ? U" [WP]" : U"";
-    std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
-    int room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());
-    std::u32string left = U" A: " + fitTo(name, std::max(room, 1)) + note + caps;
-    std::u32string line = left;
-    int gap = width - static_cast<int>(left.size() + right.size());
-    if (gap >= 1) {
-        line.append(static_cast<std::size_t>(gap), U' ');
-        line += right;
+        line = fitTo(U" " + displayText(info.message), width - 1);
+    } else {
+        // Caps Lock shows as its keyboard light does: "CAPS" while it is on.
+        std::u32string caps = info.capsLock ? U" CAPS" : U"";
+        std::u32string note = info.writeProtected ? U" [WP]" : U"";
+        std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
+        // The machine's keys, saying how to leave: the longest form that
+        // leaves the diskette's name whole, or at least a few letters of it.
+        const std::array<std::u32string, 3> keyForms = {
+            U"F11 menu/Power off  F12 restart ",
+            U"F11 Power off  F12 restart ",
+            U"F11 menu  F12 restart ",
+        };
+        constexpr int kNameAtLeast = 6;
+        std::u32string right;
+        int room = 0;
+        for (const std::u32string& form : keyForms) {
+            right = form;
+            room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());
+            if (room >= static_cast<int>(name.size()) || room >= kNameAtLeast) break;
+        }
+        std::u32string left = U" A: " + fitTo(name, std::max(room, 1)) + note + caps;
+        line = left;
+        int gap = width - static_cast<int>(left.size() + right.size());
+        if (gap >= 1) {
+            line.append(static_cast<std::size_t>(gap), U' ');
+            line += right;
+        }
     }
     line.resize(static_cast<std::size_t>(std::max(width, 0)), U' ');
+    // The drive light: the first column, lit while the diskette drive works.
+    if (info.driveLight && !line.empty()) line[0] = kDriveLight;
     return line;
 }
 

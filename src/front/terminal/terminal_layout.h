@@ -39,11 +39,13 @@ struct StatusInfo {
     bool writeProtected = false;
     bool capsLock = false;
     std::string message;  // shown for a moment in place of everything else
+    bool driveLight = false;  // the diskette drive is working
     bool operator==(const StatusInfo&) const = default;
 };
 
 // The status line, exactly `width` columns (one code point each): drive A:
 // and Caps Lock on the left, the machine's keys on the right; or a message.
+// Its first column is the drive light.
 std::u32string statusLine(const StatusInfo& info, int width);
 
 }  // namespace mivo
