@@ -24,7 +24,11 @@ int runInTerminal(const Options& o, std::string& err) {
             Machine machine(host, MachineFolder(o.machine));
             if (!setUpMachine(machine, o, err)) return 2;
             try {
-                return exitStatusFor(runProgram(machine, o));
+                RunOutcome outcome = runProgram(machine, o);
+                // A run of the installer alone keeps its last screen until a
+                // key; a restart or power-off ends at once.
+                if (o.mode == Options::Mode::Vomem && outcome == RunOutcome::End) keepScreenUntilKey(host, machine);
+                return exitStatusFor(outcome);
             } catch (const HostFailure& f) {
                 err = f.message;
                 return 2;

@@ -197,6 +197,12 @@ struct TerminalRun : ::testing::Test {
     }
     std::string vomem() const { return "vomem --machine " + shellQuote(machine.string()); }
 
+    // A run of the installer that ends by itself keeps its last screen, with
+    // this note, until a key is pressed.
+    static constexpr const char* kEndNote = "The run has ended: press a key to leave";
+    bool held(const Tmux& t, double seconds = 20) const {
+        return waitUntil([&] { return t.shows(kEndNote); }, seconds) && test::readBytes(dir / "status").empty();
+    }
     bool ended(double seconds = 20) const {
         return waitUntil([&] { return !test::readBytes(dir / "status").empty(); }, seconds);
     }
@@ -239,9 +245,11 @@ TEST_F(TerminalRun, FirstRunShowsTheTitleAsTheHeadlessRunAndLeavesTheTerminalAsF
     std::string want = headlessDump(0, "");
     Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
     ASSERT_TRUE(t.started());
+    ASSERT_TRUE(held(t)) << t.captureText();
+    EXPECT_TRUE(paneShows(t, want, 2));
+    t.sendKeys("Space");
     ASSERT_TRUE(ended()) << t.captureText();
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_TRUE(paneShows(t, want, 2));
     EXPECT_EQ(test::readMarker(machine), 1);
     expectTerminalAsFound();
 }
@@ -268,8 +276,10 @@ TEST_F(TerminalRun, ColoursAreTheTerminalsOrTheDisplaysExactPalette) {
         fs::remove_all(machine);
         Tmux t(dir.path(), 80, 30, paneCommand(vomem(), std::string("-u COLORTERM ") + env));
         ASSERT_TRUE(t.started());
-        ASSERT_TRUE(ended());
+        ASSERT_TRUE(held(t));
         std::string colours = t.captureColours();
+        t.sendKeys("Space");
+        ASSERT_TRUE(ended());
         EXPECT_NE(colours.find(blue), std::string::npos) << colours;
         EXPECT_NE(colours.find(white), std::string::npos) << colours;
     }
@@ -301,12 +311,16 @@ TEST_F(TerminalRun, FirstScreensTypedWithSendKeysMatchTheHeadlessDumps) {
             script += std::string(script.empty() ? "" : " ") + k.script;
             std::string want = headlessDump(marker, script, &status);
             t.sendKeys(k.tmux);
-            if (status != 3) {  // the run ends with this key
-                ASSERT_TRUE(ended());
-                EXPECT_EQ(exitStatus(), 0);
+            if (status != 3) {  // the run ends with this key, and its screen stays
+                ASSERT_TRUE(held(t)) << t.captureText();
             }
             ASSERT_TRUE(paneShows(t, want));
-            if (status != 3) break;
+            if (status != 3) {
+                t.sendKeys("Space");
+                ASSERT_TRUE(ended());
+                EXPECT_EQ(exitStatus(), 0);
+                break;
+            }
         }
         expectTerminalAsFound();
     }
@@ -390,10 +404,15 @@ TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
     EXPECT_EQ(test::readMarker(machine), marker);
     t.resize(80, 30);
     if (!marker) {
-        ASSERT_TRUE(ended());
+        ASSERT_TRUE(held(t));
     }
     EXPECT_TRUE(paneShows(t, want)) << "after the resize";
-    EXPECT_TRUE(t.shows("F11 menu  F12 restart"));
+    if (!marker) {
+        t.sendKeys("Space");
+        ASSERT_TRUE(ended());
+    } else {
+        EXPECT_TRUE(t.shows("Power off  F12 restart"));
+    }
     // Back to too small and large again, at a key wait.
     if (marker) {
         t.resize(40, 24);

@@ -75,6 +75,7 @@ void removeStaleTemps(const fs::path& dir, int depth) {
 void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity) {
     folder_ = folder;
     capacity_ = capacity;
+    if (timing_) timing_->diskChanged();
     std::error_code ec;
     if (fs::is_directory(folder, ec) && !writeProtected()) removeStaleTemps(folder, 4);
 }
@@ -82,6 +83,7 @@ void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity
 void Drive::eject() {
     folder_.reset();
     capacity_.reset();
+    if (timing_) timing_->diskChanged();
 }
 
 void Drive::fail(int kind, FileOp op, std::string_view name) const {
@@ -111,6 +113,7 @@ bool Drive::writeProtected() const {
 std::optional<fs::path> Drive::resolve(std::string_view dosPath, FileOp op, bool allowMissingLast,
                                        bool& lastExists) {
     const fs::path& root = readyFolder(op, dosPath);
+    if (timing_) timing_->searchDirectory(root);
     lastExists = false;
     std::vector<std::string> parts;
     if (!splitDosPath(dosPath, parts)) return std::nullopt;
@@ -173,6 +176,8 @@ std::vector<DosEntry> Drive::list(std::string_view dosDir) {
         std::error_code ec;
         if (!p || !found || !fs::is_directory(*p, ec)) fail(errkind::FileNotFound, FileOp::Other, dosDir);
         dir = *p;
+    } else if (timing_) {
+        timing_->searchDirectory(dir);
     }
     std::vector<DosEntry> out;
     for (const auto& [name, p] : visibleEntries(dir)) {
@@ -219,6 +224,7 @@ FileReader Drive::openRead(std::string_view dosPath) {
         data.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    if (timing_) timing_->readFile(*p, 0, data.size());
     return FileReader(this, std::string(dosPath), std::move(data));
 }
 
@@ -296,6 +302,7 @@ void Drive::remove(std::string_view dosPath) {
     std::error_code ec;
     if (!p || !found || !fs::is_regular_file(*p, ec)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (timing_) timing_->updateDirectory(*p);
     if (::unlink(p->c_str()) != 0) fail(errkind::Media, FileOp::WriteOpen, dosPath);
 }
 
@@ -307,7 +314,21 @@ void Drive::makeDirectory(std::string_view dosPath) {
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     if (capacity_ && *freeBytes() < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     std::error_code ec;
+    if (timing_) timing_->updateDirectory(*p);
     if (!fs::create_directory(*p, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+}
+
+void Drive::timeLoading(std::string_view dosPath, std::uintmax_t from) {
+    if (!timing_ || !folder_) return;
+    try {
+        bool found = false;
+        auto p = resolve(dosPath, FileOp::Other, false, found);
+        std::error_code ec;
+        std::uintmax_t size = p && found ? fs::file_size(*p, ec) : 0;
+        if (!ec && size > from) timing_->readFile(*p, from, size - from);
+    } catch (const DiskError&) {
+        // No diskette, or not a DOS one: there is nothing to read.
+    }
 }
 
 // ---- FileReader
@@ -402,6 +423,8 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
         }
     }
     append(trailer, FileOp::Close);
+    // The sectors reach the diskette before the new file replaces the old.
+    if (drive_->timing_) drive_->timing_->writeFile(target_, written_);
     replacementStep();
     bool synced = !syncWrites() || ::fsync(fd_) == 0;
     bool closed = ::close(fd_) == 0;  // closed even when the flush failed

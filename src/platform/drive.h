@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/disk_error.h"
+#include "platform/diskette_timing.h"
 #include "platform/faults.h"
 
 namespace mivo {
@@ -63,6 +64,13 @@ public:
     // The host path a DOS path names, or nullopt; never outside the folder.
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
+    // A diskette drive takes its time (a memory disk has no timing).
+    void setTiming(DisketteTiming* timing) { timing_ = timing; }
+    bool lightOn() const { return timing_ && timing_->lightOn(); }
+    // The time of loading a file from byte `from` to its end, and nothing
+    // else: no fault is consumed, a missing file or diskette is no error.
+    void timeLoading(std::string_view dosPath, std::uintmax_t from);
+
     // The name of the temporary file that a replacement writes first.
     static constexpr const char* kTempName = "~MIVOTMP.$$$";
 
@@ -89,6 +97,7 @@ private:
     std::map<std::filesystem::path, std::uintmax_t> openStreams_;
     std::optional<std::filesystem::path> folder_;
     std::optional<std::uintmax_t> capacity_;
+    DisketteTiming* timing_ = nullptr;
 };
 
 class FileReader {

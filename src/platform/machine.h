@@ -19,7 +19,9 @@ inline constexpr std::uint8_t kMivoModel = 253;
 class Machine {
 public:
     Machine(Host& frontEnd, MachineFolder machineFolder)
-        : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {}
+        : host(frontEnd), folder(std::move(machineFolder)), marker(folder.markerFile()) {
+        driveA.setTiming(&driveATiming);
+    }
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -30,7 +32,8 @@ public:
     Keyboard keyboard;
     FaultQueue faults;
     Drive driveA{'A', &faults};
-    Drive driveC{'C', &faults};
+    Drive driveC{'C', &faults};  // the memory disk: instant
+    DisketteTiming driveATiming{host};
     std::uint8_t model = kMivoModel;
     // When drive A: is mapped to a host folder by the command line, the shelf
     // does not decide what is in it until a diskette is changed.

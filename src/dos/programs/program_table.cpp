@@ -7,10 +7,15 @@ namespace mivo {
 namespace {
 
 constexpr ProgramEntry kPrograms[] = {
-    {"VOMEM", runVomemProgram},   {"COMMAND", runCommandProgram}, {"DISKCOPY", runDiskcopyProgram},
-    {"MODE", runModeProgram},     {"MORE", runMoreProgram},       {"PRINT", runPrintProgram},
-    {"FORMAT", runFormatProgram}, {"CHKDSK", runChkdskProgram},   {"BASIC", runBasicProgram},
-    {"SIZEUP", runSizeupProgram}, {"QSEL", runQselProgram},       {"LEDGER", runLedgerProgram},
+    // The installer's screens, DISKCOPY's diskette buffers and the
+    // application fill memory; the small utilities (and the BASIC loader,
+    // whose BASIC is in a cartridge) do not.
+    {"VOMEM", runVomemProgram, true},     {"COMMAND", runCommandProgram},
+    {"DISKCOPY", runDiskcopyProgram, true}, {"MODE", runModeProgram},
+    {"MORE", runMoreProgram},             {"PRINT", runPrintProgram},
+    {"FORMAT", runFormatProgram},         {"CHKDSK", runChkdskProgram},
+    {"BASIC", runBasicProgram},           {"SIZEUP", runSizeupProgram},
+    {"QSEL", runQselProgram},             {"LEDGER", runLedgerProgram, true},
 };
 
 }  // namespace

@@ -27,6 +27,10 @@ using ProgramFn = int (*)(ProgramCall&);
 struct ProgramEntry {
     std::string_view name;
     ProgramFn run;
+    // It fills the memory it is given (buffers, a workspace, its screens), so
+    // it overwrites the command interpreter's transient part at the top of
+    // memory, which is read again from the boot diskette when it ends.
+    bool fillsMemory = false;
 };
 
 // The built-in program of that name, or nullptr.

@@ -12,6 +12,9 @@
 namespace mivo {
 namespace {
 
+// COMMAND.COM's resident part and start-up code, before its transient part.
+constexpr std::uintmax_t kCommandResidentBytes = 4096;
+
 std::optional<FoundProgram> searchIn(DosSession& s, char letter, const std::string& dir,
                                      const std::vector<std::string>& candidates) {
     Drive* d = s.drive(letter);
@@ -89,6 +92,10 @@ void runProgramNamed(DosSession& s, std::string_view word, std::string_view tail
     }
     ProgramCall call{s, tag->name, std::string(tail), found->drive, found->path};
     s.errorLevel = entry->run(call);
+    // The command interpreter's transient part was overwritten: DOS loads it
+    // again from the boot diskette. It costs the drive's time and nothing
+    // else (a diskette without it is not asked for).
+    if (entry->fillsMemory) s.machine.driveA.timeLoading("\\COMMAND.COM", kCommandResidentBytes);
 }
 
 }  // namespace mivo

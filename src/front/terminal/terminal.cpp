@@ -7,6 +7,11 @@
 
 namespace mivo {
 
+void keepScreenUntilKey(Host& host, Machine& m) {
+    if (auto* terminal = dynamic_cast<TerminalHost*>(&host))
+        terminal->holdUntilKey(m, "The run has ended: press a key to leave");
+}
+
 int runWithTerminal(const std::function<int(Host&)>& body, std::string& error) {
     if (!useUtf8Locale(error)) return 2;
     TerminalGuard guard;

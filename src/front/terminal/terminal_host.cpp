@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "front/terminal/curses_wide.h"
 #include "front/terminal/shelf_view.h"
@@ -48,13 +49,40 @@ double TerminalHost::now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void TerminalHost::waitForKeys(Machine& m, WaitIdiom) {
+void TerminalHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     machine_ = &m;
     if (crashSignal_) {
         render(m);
         std::raise(crashSignal_);
     }
+    hint_ = nextStepHint(m, idiom);
+    struct ClearHint {
+        std::string& hint;
+        ~ClearHint() { hint.clear(); }
+    } clear{hint_};
     serve(m, 0, true);
+}
+
+std::string TerminalHost::nextStepHint(const Machine& m, WaitIdiom idiom) {
+    // Esc at the completion screen after the backup leaves the bare C> of the
+    // resume batch: the next step is OPTSET on the backup.
+    if (idiom != WaitIdiom::Prompt || m.marker.read() != 3) return {};
+    const Screen& s = m.screen;
+    int row = s.cursorRow();
+    if (s.cursorCol() != 3 || s.at(row, 1).ch != 'C' || s.at(row, 2).ch != '>') return {};
+    return "Next: backup in A:, F12, type OPTSET";
+}
+
+void TerminalHost::holdUntilKey(Machine& m, const std::string& note) {
+    machine_ = &m;
+    message_ = note;
+    messageUntil_ = std::numeric_limits<double>::infinity();
+    try {
+        serve(m, 0, true);
+    } catch (const MachineEvent&) {
+        // A restart or power-off chosen now ends the wait as a key does.
+    }
+    message_.clear();
 }
 
 void TerminalHost::pumpKeys(Machine& m) {
@@ -186,7 +214,8 @@ void TerminalHost::render(Machine& m) {
     info.diskette = disketteLabel(m);
     info.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
     info.capsLock = m.keyboard.capsLock();
-    info.message = message_;
+    info.message = message_.empty() ? hint_ : message_;
+    info.driveLight = m.driveA.lightOn();
     std::u32string status = statusLine(info, l.width);
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && status == drawnStatus_) return;
     display_.draw(m.screen, status, menu_ ? &*menu_ : nullptr);

@@ -30,6 +30,10 @@ public:
     void cellWritten(Machine& m) override;
     void present(Machine& m) override;
 
+    // The run has ended: its last screen stays, with `note` on the status
+    // line, until a key comes (a restart or power-off from the menu too).
+    void holdUntilKey(Machine& m, const std::string& note);
+
     // The Mivo's drawing speed: a cell written at a new place (a statement of
     // the program) takes this long, one that follows the cell before it
     // (the rest of a printed text) much less. Frames are sent at most this often.
@@ -54,6 +58,9 @@ private:
     void waitForInput(double timeout);
     void expireMessage();
     void showMessage(const std::string& text);
+    // The next step of the installation, when the prompt waits where it is
+    // not obvious; empty otherwise.
+    static std::string nextStepHint(const Machine& m, WaitIdiom idiom);
 
     void runMenu(Machine& m);
     bool runShelfList(Machine& m);
@@ -71,6 +78,7 @@ private:
     std::optional<MenuView> menu_;
     std::string message_;
     double messageUntil_ = 0;
+    std::string hint_;  // what to do next, shown while the prompt waits
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;

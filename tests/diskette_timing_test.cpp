@@ -1,0 +1,140 @@
+// The diskette drive's time: spin-up when idle, steps between cylinders,
+// sectors as they pass, DOS's one-sector buffer, the motor running on; the
+// light while the drive works; the memory disk C: instant; the loading of a
+// file that costs time and nothing else.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "front/headless/headless_host.h"
+#include "harness.h"
+#include "platform/machine.h"
+
+namespace mivo::test {
+namespace {
+
+using namespace diskette;
+
+TEST(DisketteTiming, TransfersTakeTheDrivesTime) {
+    struct Case {
+        const char* name;
+        DriveMotion before;
+        double now;
+        long first, count;
+        bool write;
+        double end;
+        int cylinder;
+    };
+    const double s = kSectorSeconds;
+    const DriveMotion idle{};
+    const DriveMotion spinning{0, 100, 0, -1};  // started at 0, sector 0 passes every 0.2 s
+    const std::vector<Case> cases = {
+        // 0.5 s to spin up; at 0.5 s the disk is 2.5 turns on, halfway round.
+        {"idle motor, one directory sector", idle, 0, 5, 1, false, 0.5 + (5 * s - 0.1) + s, 0},
+        {"spinning, a whole track from sector 0", spinning, 1.0, 0, 9, false, 1.2, 0},
+        {"spinning, both sides of a cylinder", spinning, 1.0, 0, 18, false, 1.4, 0},
+        {"spinning, just missed sector 0", spinning, 1.0 + 0.001, 0, 1, false, 1.2 + s, 0},
+        {"ten cylinders out: steps, settle, wait for sector 0", spinning, 1.0, 180, 1, false, 1.2 + s, 10},
+        {"the buffered sector again", DriveMotion{0, 100, 0, 5}, 1.0, 5, 1, false, 1.0, 0},
+        {"the buffered sector written", DriveMotion{0, 100, 0, 5}, 1.0 + 4 * s, 5, 1, true, 1.0 + 6 * s, 0},
+        {"the motor has stopped: it spins up again", DriveMotion{0, 0.9, 0, -1}, 1.0, 0, 1, false, 1.6 + s, 0},
+        {"past the last sector: the last track", spinning, 1.0, kTotalSectors + 50, 1, false,
+         1.0 + 39 * kStepSeconds + kSettleSeconds + (8 * s - std::fmod(39 * kStepSeconds + kSettleSeconds, 0.2)) + s, 39},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DriveMotion m = k.before;
+        double end = transferEnd(m, k.now, k.first, k.count, k.write);
+        EXPECT_NEAR(end, k.end, 1e-9);
+        EXPECT_EQ(m.cylinder, k.cylinder);
+        // The motor runs on after work; a buffered sector moves nothing.
+        EXPECT_NEAR(m.motorUntil, end > k.now ? end + kMotorOffSeconds : k.before.motorUntil, 1e-9);
+    }
+}
+
+// The headless host, noting each stretch of time the machine is charged and
+// whether the drive light was on during it.
+struct TimedHost : HeadlessHost {
+    TimedHost() : HeadlessHost(std::vector<Burst>{}, nullptr) {}
+    Machine* machine = nullptr;
+    struct Stretch {
+        double seconds;
+        bool light;
+    };
+    std::vector<Stretch> stretches;
+    void sleepUntil(double t) override {
+        if (t > now()) stretches.push_back({t - now(), machine && machine->driveA.lightOn()});
+        HeadlessHost::sleepUntil(t);
+    }
+    double total() const {
+        double sum = 0;
+        for (const Stretch& st : stretches) sum += st.seconds;
+        return sum;
+    }
+};
+
+struct DriveTimeFixture : ::testing::Test {
+    TempDir dir;
+    TimedHost host;
+    Machine machine{host, MachineFolder(dir / "m")};
+    void SetUp() override {
+        host.machine = &machine;
+        fs::create_directories(dir / "a");
+        fs::create_directories(dir / "c");
+        machine.driveA.mount(dir / "a", kDisketteCapacity);
+        machine.driveC.mount(dir / "c", std::nullopt);
+    }
+    static void writeFile(Drive& d, const std::string& name, std::size_t bytes) {
+        FileWriter w = d.openWrite(name);
+        w.write(std::string(bytes, 'x'));
+        w.close();
+    }
+};
+
+TEST_F(DriveTimeFixture, DisketteWorkTakesTimeWithTheLightOnAndTheMemoryDiskNone) {
+    writeFile(machine.driveC, "BIG.DAT", 40000);
+    (void)machine.driveC.openRead("BIG.DAT").readAll();
+    machine.driveC.list("\\");
+    EXPECT_TRUE(host.stretches.empty()) << "the memory disk took time";
+
+    writeFile(machine.driveA, "BIG.DAT", 40000);
+    ASSERT_FALSE(host.stretches.empty());
+    for (const auto& st : host.stretches) EXPECT_TRUE(st.light);
+    EXPECT_FALSE(machine.driveA.lightOn()) << "the light stays on after the work";
+    // 79 sectors over more than four tracks, and the spin-up: at least a
+    // revolution a track, well under two with the directory and FATs.
+    EXPECT_GT(host.total(), kSpinUpSeconds + 4 * kRevolutionSeconds);
+    EXPECT_LT(host.total(), kSpinUpSeconds + 9 * 2 * kRevolutionSeconds);
+
+    // Reading it back while the motor still runs: no spin-up, and the same
+    // transfer takes the same order of time.
+    double written = host.total();
+    (void)machine.driveA.openRead("BIG.DAT").readAll();
+    EXPECT_GT(host.total() - written, 4 * kRevolutionSeconds);
+    EXPECT_LT(host.total() - written, written);
+}
+
+TEST_F(DriveTimeFixture, LoadingCostsTimeOnlyAndNeverFails) {
+    writeFile(machine.driveA, "COMMAND.COM", 17408);
+    machine.faults.add(Fault{'A', FileOp::ReadOpen, errkind::Media});
+    double before = host.total();
+    machine.driveA.timeLoading("\\COMMAND.COM", 4096);
+    double loading = host.total() - before;
+    // 26 sectors from the motor still running: three tracks or so.
+    EXPECT_GT(loading, 2 * kRevolutionSeconds);
+    EXPECT_LT(loading, 8 * kRevolutionSeconds);
+    // The pending fault is still there for the next real open.
+    EXPECT_THROW((void)machine.driveA.openRead("COMMAND.COM"), DiskError);
+
+    // No such file: the directory search alone; no diskette: nothing at all.
+    before = host.total();
+    EXPECT_NO_THROW(machine.driveA.timeLoading("\\NOSUCH.COM", 4096));
+    EXPECT_LT(host.total() - before, kRevolutionSeconds + 1e-9);
+    machine.driveA.eject();
+    before = host.total();
+    EXPECT_NO_THROW(machine.driveA.timeLoading("\\COMMAND.COM", 4096));
+    EXPECT_EQ(host.total(), before);
+}
+
+}  // namespace
+}  // namespace mivo::test
