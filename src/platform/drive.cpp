@@ -491,6 +491,8 @@ void StreamWriter::write(std::string_view bytes) {
 
 void StreamWriter::close() {
     if (fd_ < 0) return;
+    // The buffered output and the directory entry reach the diskette.
+    if (drive_->timing_) drive_->timing_->writeFile(host_, size_);
     bool closed = ::close(fd_) == 0;
     fd_ = -1;
     release();
