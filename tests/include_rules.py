@@ -36,6 +36,7 @@ SITS_ON = {
     "front/headless": ["front/common", "front/png"],
     "front/audio": [],
     "front/terminal": ["front/common", "front/png", "front/audio"],
+    "front/web": ["front/common", "front/headless", "front/picture"],
     "main.cpp": ["front/headless", "front/terminal"],
 }
 
@@ -44,6 +45,7 @@ OWNED_HEADERS = {
     r"png\.h|zlib\.h": "front/png",
     r"n?cursesw?\.h|ncursesw/.*|term\.h": "front/terminal",
     r"SDL[^/]*\.h|SDL2/.*": "front/audio",
+    r"emscripten\.h|emscripten/.*": "front/web",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

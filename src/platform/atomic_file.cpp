@@ -14,6 +14,7 @@ namespace mivo {
 
 namespace {
 bool g_syncWrites = true;
+void (*g_replacementHook)() = nullptr;
 
 std::filesystem::path folderOf(const std::filesystem::path& p) {
     return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
@@ -22,6 +23,11 @@ std::filesystem::path folderOf(const std::filesystem::path& p) {
 
 void setSyncWrites(bool sync) { g_syncWrites = sync; }
 bool syncWrites() { return g_syncWrites; }
+
+void setReplacementHook(void (*hook)()) { g_replacementHook = hook; }
+void replacementDone() {
+    if (g_replacementHook) g_replacementHook();
+}
 
 void replacementStep() {
     static const long killAt = [] {
@@ -99,12 +105,14 @@ bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
         return false;
     }
     replacementStep();
-    if (!g_syncWrites) return true;
-    int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (g_syncWrites) {
+        int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
     }
+    replacementDone();
     return true;
 }
 

@@ -66,6 +66,12 @@ bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string&
 void setSyncWrites(bool sync);
 bool syncWrites();
 
+// Called after each completed file replacement (the new file in place, its
+// folder flushed), before the program goes on: a front-end whose files must
+// also be saved elsewhere (the browser's storage) sets it. None by default.
+void setReplacementHook(void (*hook)());
+void replacementDone();
+
 // Test hook for kill tests: when the environment names a step number in
 // MIVO_TEST_KILL_AT_STEP, the process kills itself with SIGKILL as it reaches
 // that step of a file replacement (steps counted across the whole process).

@@ -493,6 +493,7 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
             ::close(dfd);
         }
     }
+    replacementDone();
     return written_;
 }
 

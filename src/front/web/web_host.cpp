@@ -1,0 +1,145 @@
+#include "front/web/web_host.h"
+
+#include <algorithm>
+
+#include "front/headless/key_script.h"
+#include "platform/machine.h"
+#include "platform/machine_input.h"
+
+namespace mivo {
+
+void WebHost::waitForKeys(Machine& m, WaitIdiom) {
+    machine_ = &m;
+    for (;;) {
+        takeInputs(m);
+        if (!m.keyboard.empty()) return;
+        ++waits_;
+        render(m);
+        page::setWaitingForKey(true);
+        struct NotWaiting {
+            ~NotWaiting() { page::setWaitingForKey(false); }
+        } notWaiting;
+        // With a message on show, wake when it is due to go; otherwise only
+        // the user's input ends the wait.
+        double timeout = message_.empty() ? -1 : std::max(0.0, messageUntil_ - now()) * 1000;
+        page::awaitEvent(timeout);
+    }
+}
+
+void WebHost::pumpKeys(Machine& m) {
+    machine_ = &m;
+    takeInputs(m);
+    // A program that runs on without waiting (a batch that loops) still lets
+    // the page draw and take keys, a frame at a time.
+    if (now() - lastYield_ >= kFrameSeconds) {
+        render(m);
+        page::yieldToBrowser();
+        lastYield_ = now();
+        takeInputs(m);
+    }
+}
+
+void WebHost::sleepUntil(double t) {
+    if (!machine_) {
+        for (double left = t - now(); left > 0; left = t - now()) page::awaitEvent(left * 1000);
+        return;
+    }
+    serveUntil(*machine_, t);
+}
+
+void WebHost::serveUntil(Machine& m, double deadline) {
+    for (;;) {
+        takeInputs(m);
+        render(m);
+        double left = deadline - now();
+        if (left <= 0) break;
+        page::awaitEvent(left * 1000);
+    }
+    lastYield_ = now();
+}
+
+void WebHost::pause(Machine& m, long count) {
+    machine_ = &m;
+    serveUntil(m, now() + static_cast<double>(count) * kSecondsPerCount);
+}
+
+void WebHost::cellWritten(Machine& m) {
+    machine_ = &m;
+    const Screen& s = m.screen;
+    int r = s.cursorRow(), c = s.cursorCol();
+    bool follows = (r == lastRow_ && c == lastCol_ + 1) ||
+                   (c == 1 && lastCol_ == s.columns() && (r == lastRow_ + 1 || r == lastRow_));
+    lastRow_ = r;
+    lastCol_ = c;
+    double t = now();
+    paceUntil_ = std::max(paceUntil_, t) + (follows ? kFollowingCellSeconds : kPlacedCellSeconds);
+    if (paceUntil_ - t >= kFrameSeconds) serveUntil(m, paceUntil_);
+}
+
+void WebHost::present(Machine& m) {
+    machine_ = &m;
+    render(m);
+}
+
+void WebHost::tone(Machine& m) {
+    machine_ = &m;
+    page::playTone(Machine::kToneSeconds);
+}
+
+void WebHost::silence(Machine&) { page::silenceTone(); }
+
+void WebHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
+
+void WebHost::showMessage(std::string text) {
+    message_ = std::move(text);
+    messageUntil_ = now() + kMessageSeconds;
+}
+
+void WebHost::takeInputs(Machine& m) {
+    for (std::string token = page::takeInput(); !token.empty(); token = page::takeInput()) {
+        std::size_t pos = 0;
+        std::string error;
+        bool shelfChanged = false;
+        bool ok = walkNextBurst(
+            token, pos,
+            [&](const MachineInput& input) {
+                if (input.kind == MachineInput::Kind::Restart || input.kind == MachineInput::Kind::PowerOff) {
+                    // The run ends where it is, and its tone and pacing with it.
+                    paceUntil_ = 0;
+                    page::silenceTone();
+                }
+                std::string said = applyInput(m, input);
+                if (!said.empty()) showMessage(said);
+                shelfChanged = shelfChanged || input.kind == MachineInput::Kind::Diskette ||
+                               input.kind == MachineInput::Kind::FlipWriteProtect ||
+                               input.kind == MachineInput::Kind::NewBlankDiskette;
+            },
+            error);
+        if (!ok) showMessage(error);
+        if (shelfChanged) page::saveToStorage();
+    }
+}
+
+void WebHost::render(Machine& m) {
+    if (!message_.empty() && now() >= messageUntil_) message_.clear();
+    if (!drawnOnce_ || m.screen.generation() != drawnGeneration_) {
+        painter_.paint(m.screen);
+        drawnGeneration_ = m.screen.generation();
+        drawnOnce_ = true;
+    }
+    page::Status s;
+    if (m.driveA.hasMedia()) {
+        s.diskette = m.disketteName().empty() ? m.driveA.folder()->string() : m.disketteName();
+        s.writeProtected = m.driveA.writeProtected();
+    }
+    s.capsLock = m.keyboard.capsLock();
+    s.driveLight = m.driveA.lightOn();
+    s.message = message_;
+    if (!statusShown_ || !(s == shownStatus_)) {
+        page::showStatus(s);
+        shownStatus_ = s;
+        statusShown_ = true;
+    }
+}
+
+}  // namespace mivo

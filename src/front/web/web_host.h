@@ -1,0 +1,76 @@
+// The machine's front-end in a browser page: keys and controls from the page,
+// the page's clock, the canvas, Web Audio, and the shelf saved to the
+// browser's storage after each completed file replacement. Every wait
+// suspends the program on a promise the page resolves; nothing spins.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "front/web/canvas_painter.h"
+#include "front/web/page_bridge.h"
+#include "platform/host.h"
+
+namespace mivo {
+
+class WebHost : public Host {
+public:
+    explicit WebHost(const PsfFont& font) : painter_(font), start_(page::clockMs()) {}
+
+    void waitForKeys(Machine& m, WaitIdiom idiom) override;
+    void pumpKeys(Machine& m) override;
+    double now() override { return (page::clockMs() - start_) / 1000.0; }
+    void sleepUntil(double t) override;
+    void tone(Machine& m) override;
+    void silence(Machine& m) override;
+    void pause(Machine& m, long count) override;
+    void cellWritten(Machine& m) override;
+    void present(Machine& m) override;
+    unsigned long waits() const override { return waits_; }
+    void notice(Machine& m, std::string_view message) override;
+
+    // Draws the screen and the machine's state where they changed.
+    void render(Machine& m);
+    // The machine is switched off: nothing of it may be used any more.
+    void forget() {
+        machine_ = nullptr;
+        drawnOnce_ = false;
+        statusShown_ = false;
+        message_.clear();
+    }
+
+    // The drawing speed, the pause count and the message time of the
+    // terminal front-end, so the page plays at the Mivo's pace too.
+    static constexpr double kPlacedCellSeconds = 0.0015;
+    static constexpr double kFollowingCellSeconds = 0.00025;
+    static constexpr double kFrameSeconds = 1.0 / 30;
+    static constexpr double kSecondsPerCount = 0.00005;
+    static constexpr double kMessageSeconds = 4.0;
+
+private:
+    // Applies what the user did since last time; a restart or power-off
+    // throws MachineEvent from here.
+    void takeInputs(Machine& m);
+    // Suspends until the clock reaches `deadline`, taking the user's input as
+    // it comes.
+    void serveUntil(Machine& m, double deadline);
+    void showMessage(std::string text);
+
+    CanvasPainter painter_;
+    double start_;
+    Machine* machine_ = nullptr;
+    unsigned long waits_ = 0;
+
+    std::uint64_t drawnGeneration_ = 0;
+    bool drawnOnce_ = false;
+    page::Status shownStatus_;
+    bool statusShown_ = false;
+    std::string message_;
+    double messageUntil_ = 0;
+
+    double paceUntil_ = 0;
+    int lastRow_ = 0;
+    int lastCol_ = 0;
+    double lastYield_ = 0;
+};
+
+}  // namespace mivo

@@ -1,0 +1,105 @@
+// mivo in a browser page: the simulated Mivo powered on with the machine
+// folder in the browser's storage, switched off and on by the page, and the
+// test hooks the page offers (the screen dump).
+#include <emscripten.h>
+
+#include <optional>
+#include <string>
+
+#include "front/common/command_line.h"
+#include "front/common/machine_setup.h"
+#include "front/headless/screen_dump.h"
+#include "front/picture/psf_font.h"
+#include "front/web/page_bridge.h"
+#include "front/web/web_host.h"
+#include "platform/atomic_file.h"
+#include "platform/machine.h"
+
+using namespace mivo;
+
+namespace {
+
+// Where the page puts things before the program starts: the screen font in
+// memory, the machine folder in the storage-backed folder.
+constexpr const char* kFontPath = "/mivo-font.psf";
+constexpr const char* kMachineFolder = "/mivo/machine";
+
+Machine* g_machine = nullptr;
+std::string g_lastDump;
+// Off while the machine is set up (the built-in diskettes come to the shelf
+// file by file): one save after the set-up is enough.
+bool g_saveEachReplacement = false;
+
+void saveAfterReplacement() {
+    if (g_saveEachReplacement) page::saveToStorage();
+}
+
+std::optional<PsfFont> loadFont(std::string& error) {
+    std::string bytes;
+    if (!readHostFile(kFontPath, bytes, error)) {
+        error = "cannot read the screen font: " + error;
+        return std::nullopt;
+    }
+    return PsfFont::parse(bytes, "the screen font", error);
+}
+
+void powerCycle(WebHost& host, const Options& o) {
+    Machine machine(host, MachineFolder(o.machine));
+    std::string error;
+    g_saveEachReplacement = false;
+    bool ready = setUpMachine(machine, o, error);
+    g_saveEachReplacement = true;
+    page::saveToStorage();
+    if (!ready) {
+        page::Status s;
+        s.message = "The Mivo cannot start: " + error;
+        page::showStatus(s);
+        return;
+    }
+    g_machine = &machine;
+    page::setPowered(true);
+    try {
+        runProgram(machine, o);
+    } catch (const HostFailure& f) {
+        host.notice(machine, f.message);
+        host.render(machine);
+    }
+    g_lastDump = screenDump(machine.screen);
+    g_machine = nullptr;
+    host.forget();
+}
+
+}  // namespace
+
+extern "C" {
+
+// window.mivoDump(): the screen in the dump format, as it stands (or as it
+// was when the machine was switched off).
+EMSCRIPTEN_KEEPALIVE const char* mivo_dump() {
+    static std::string dump;
+    dump = g_machine ? screenDump(g_machine->screen) : g_lastDump;
+    return dump.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    std::string error;
+    std::optional<PsfFont> font = loadFont(error);
+    if (!font) {
+        page::Status s;
+        s.message = error;
+        page::showStatus(s);
+        return 1;
+    }
+    WebHost host(*font);
+    Options o;
+    o.mode = Options::Mode::Boot;
+    o.machine = kMachineFolder;
+    setReplacementHook(saveAfterReplacement);
+    for (;;) {
+        powerCycle(host, o);
+        page::setPowered(false);
+        page::awaitPowerOn();
+    }
+}
