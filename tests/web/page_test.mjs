@@ -1,0 +1,150 @@
+// The browser page against the native program, in headless Chromium:
+//  - the canvas at the first key wait (the introduction) is the picture
+//    `mivo --png` writes of the same screen, pixel for pixel;
+//  - the backup course played with keyboard events and the page's diskette
+//    control ends with the native run's dump and C:START.BAT;
+//  - after a reload (the machine switched off and on) the backup diskette is
+//    on the shelf byte for byte, and the Mivo boots from it as the native
+//    program does;
+//  - a second tab refuses to power on while the first has the shelf.
+//
+// usage: node page_test.mjs BUILD_WEB_DIR MIVO_BINARY CHROMIUM
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { serve, launch, untilWaiting } from "./browser.mjs";
+
+const [webDir, mivo, chromium] = process.argv.slice(2);
+const work = mkdtempSync(path.join(tmpdir(), "mivo-web-test-"));
+let failures = 0;
+
+function check(ok, what, detail = "") {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok || !detail ? "" : "\n     " + detail}`);
+  if (!ok) failures++;
+}
+
+// A native headless boot; returns its dump (and the machine folder).
+function nativeBoot(machine, keys, extra = []) {
+  const dump = path.join(work, `dump-${path.basename(machine)}-${Date.now()}.txt`);
+  const r = spawnSync(mivo, ["boot", "--machine", machine, "--keys", keys, "--dump", dump, ...extra], { encoding: "utf8" });
+  if (r.status !== 3) throw new Error(`native mivo ended ${r.status} (wanted 3: keys ran out): ${r.stderr}`);
+  return readFileSync(dump, "utf8");
+}
+
+function filesIn(folder, prefix = "") {
+  const out = [];
+  for (const name of readdirSync(folder).sort()) {
+    if (name.startsWith(".")) continue;
+    const full = path.join(folder, name);
+    if (statSync(full).isDirectory()) out.push(...filesIn(full, prefix + name + "/"));
+    else out.push(prefix + name);
+  }
+  return out;
+}
+
+// A burst of the key script as the user gives it to the page: keys as
+// keyboard events, a diskette through the page's drive A: control.
+const KEYS = { Space: "Space", Esc: "Escape", Enter: "Enter", PgDn: "PageDown" };
+async function playBurst(page, burst) {
+  for (const part of burst.match(/<[^>]+>|\{[^}]+\}|./g)) {
+    if (part.startsWith("{A=")) await page.select("#shelf", part.slice(3, -1));
+    else if (part.startsWith("<")) await page.keyboard.press(KEYS[part.slice(1, -1)]);
+    else await page.keyboard.press(part);
+  }
+}
+
+function differences(a, b) {
+  if (a === b) return "";
+  const al = a.split("\n"), bl = b.split("\n");
+  for (let i = 0; i < Math.max(al.length, bl.length); i++)
+    if (al[i] !== bl[i]) return `line ${i + 1}: page ${JSON.stringify(al[i])}\n     native ${JSON.stringify(bl[i])}`;
+  return "";
+}
+
+const server = await serve(webDir);
+const { browser, close } = await launch(chromium);
+try {
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => console.log("page error: " + e.message));
+  await page.goto(server.url);
+  await untilWaiting(page);
+
+  // The introduction: the canvas against the native picture of that screen.
+  const introMachine = path.join(work, "intro");
+  const png = path.join(work, "intro.png");
+  const introDump = nativeBoot(introMachine, "", ["--png", png]);
+  check((await page.evaluate(() => mivoDump())) === introDump, "the page's first key wait shows the native introduction");
+  const pixels = await page.evaluate(async (b64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + b64;
+    await image.decode();
+    const native = new OffscreenCanvas(image.width, image.height).getContext("2d");
+    native.drawImage(image, 0, 0);
+    const canvas = document.getElementById("screen");
+    if (canvas.width !== image.width || canvas.height !== image.height)
+      return `size ${canvas.width}x${canvas.height}, native ${image.width}x${image.height}`;
+    const want = native.getImageData(0, 0, image.width, image.height).data;
+    const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let differ = 0, first = -1;
+    for (let i = 0; i < got.length; i += 4)
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        differ++;
+        if (first < 0) first = i / 4;
+      }
+    return differ ? `${differ} pixels differ, the first at (${first % canvas.width}, ${Math.floor(first / canvas.width)})` : "";
+  }, readFileSync(png).toString("base64"));
+  check(pixels === "", "the canvas at the introduction is the native --png picture", pixels);
+
+  // The backup course, from the introduction on.
+  const course = "<Space> a b {A=dos}c d e {A=blank1}f n <Esc>";
+  const courseMachine = path.join(work, "course");
+  const courseDump = nativeBoot(courseMachine, course);
+  for (const burst of course.split(" ")) {
+    await untilWaiting(page);
+    await playBurst(page, burst);
+  }
+  await untilWaiting(page);
+  const dump = await page.evaluate(() => mivoDump());
+  check(dump === courseDump, "the backup course ends on the native run's screen", differences(dump, courseDump));
+  const startBat = Buffer.from(await page.evaluate(() => Array.from(mivoFile("C/START.BAT") || [])));
+  check(startBat.equals(readFileSync(path.join(courseMachine, "C", "START.BAT"))), "C:START.BAT is the native run's, byte for byte");
+
+  // A second tab waits while this one has the shelf.
+  const second = await browser.newPage();
+  await second.goto(server.url);
+  await new Promise((r) => setTimeout(r, 1500));
+  const refused = await second.evaluate(() => ({ message: document.getElementById("message").textContent, started: !!window.Module }));
+  check(!refused.started && /another tab/.test(refused.message), "a second tab does not power on while the first has the shelf", JSON.stringify(refused));
+  await second.close();
+
+  // Closing and opening again: power off, power on; the diskettes stay.
+  await page.reload();
+  await untilWaiting(page);
+  const backup = path.join(courseMachine, "diskettes", "blank1");
+  const nativeFiles = filesIn(backup);
+  const pageFiles = await page.evaluate(() => {
+    const fs = Module.FS;
+    const walk = (dir, prefix) =>
+      fs.readdir(dir).sort().filter((n) => !n.startsWith(".")).flatMap((n) =>
+        fs.isDir(fs.stat(dir + "/" + n).mode) ? walk(dir + "/" + n, prefix + n + "/") : [prefix + n]);
+    return walk("/mivo/machine/diskettes/blank1", "");
+  });
+  check(JSON.stringify(pageFiles) === JSON.stringify(nativeFiles), "after a reload the backup diskette holds the native backup's files",
+    `page ${pageFiles.join(",")}\n     native ${nativeFiles.join(",")}`);
+  let differing = [];
+  for (const f of nativeFiles) {
+    const got = Buffer.from(await page.evaluate((p) => Array.from(mivoFile(p) || []), "diskettes/blank1/" + f));
+    if (!got.equals(readFileSync(path.join(backup, f)))) differing.push(f);
+  }
+  check(differing.length === 0, "each file of the backup is the native backup's, byte for byte", differing.join(", "));
+  const bootDump = nativeBoot(courseMachine, "");
+  const pageBoot = await page.evaluate(() => mivoDump());
+  check(pageBoot === bootDump, "powered on again, the Mivo boots from the backup in A: as the native program does", differences(pageBoot, bootDump));
+} finally {
+  await close();
+  await server.close();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : "all checks passed");
+process.exit(failures ? 1 : 0);
