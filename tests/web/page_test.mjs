@@ -5,12 +5,12 @@
 //    control ends with the native run's dump and C:START.BAT;
 //  - after a reload (the machine switched off and on) the backup diskette is
 //    on the shelf byte for byte, and the Mivo boots from it as the native
-//    program does;
+//    program does, and its zip download unzips to the backup's files;
 //  - a second tab refuses to power on while the first has the shelf.
 //
 // usage: node page_test.mjs BUILD_WEB_DIR MIVO_BINARY CHROMIUM
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, untilWaiting } from "./browser.mjs";
@@ -138,6 +138,20 @@ try {
     if (!got.equals(readFileSync(path.join(backup, f)))) differing.push(f);
   }
   check(differing.length === 0, "each file of the backup is the native backup's, byte for byte", differing.join(", "));
+  // The download of a diskette: a zip of its files that unzips to the backup.
+  const zip = path.join(work, "blank1.zip");
+  writeFileSync(zip, Buffer.from(await page.evaluate(() => Array.from(mivoPage.disketteZip("blank1")))));
+  const unzip = spawnSync("python3", ["-c", `
+import sys, zipfile, os
+z = zipfile.ZipFile(sys.argv[1])
+bad = z.testzip()
+if bad: sys.exit("bad entry " + bad)
+for info in z.infolist():
+    if z.read(info) != open(os.path.join(sys.argv[2], info.filename), "rb").read(): sys.exit("differs: " + info.filename)
+print(len(z.infolist()))
+`, zip, backup], { encoding: "utf8" });
+  check(unzip.status === 0 && Number(unzip.stdout) === nativeFiles.length, "the backup downloaded as a zip unzips to the backup's files", unzip.stderr + unzip.stdout);
+
   const bootDump = nativeBoot(courseMachine, "");
   const pageBoot = await page.evaluate(() => mivoDump());
   check(pageBoot === bootDump, "powered on again, the Mivo boots from the backup in A: as the native program does", differences(pageBoot, bootDump));

@@ -217,11 +217,14 @@ const mivoPage = (() => {
   async function uploadFolder(fileList) {
     const files = Array.from(fileList);
     if (files.length === 0) return;
-    const top = (files[0].webkitRelativePath || files[0].name).split("/")[0];
+    // A folder's files come with their paths under it; single files alone.
+    const rel = files[0].webkitRelativePath;
+    const top = rel ? rel.split("/")[0] : "upload";
     let used = 0;
     const entries = [];
     for (const f of files) {
-      const parts = (f.webkitRelativePath || f.name).split("/").slice(1).map((p) => p.toUpperCase());
+      const path = f.webkitRelativePath ? f.webkitRelativePath.split("/").slice(1) : [f.name];
+      const parts = path.map((p) => p.toUpperCase());
       const bad = parts.find((p) => !DOS_NAME.test(p));
       if (bad !== undefined || parts.length === 0) {
         say("Not added: " + (f.webkitRelativePath || f.name) + " is not a DOS file name (8.3)");
@@ -295,8 +298,12 @@ const mivoPage = (() => {
       download(new Blob([fs.readFile(SHELF + "/" + name + ".img")]), name + ".img");
       return;
     }
-    const zip = mivoZip.build(collect(SHELF + "/" + name, "", []));
-    download(new Blob([zip], { type: "application/zip" }), name + ".zip");
+    download(new Blob([disketteZip(name)], { type: "application/zip" }), name + ".zip");
+  }
+
+  // A folder diskette of the shelf as a zip of its files.
+  function disketteZip(name) {
+    return mivoZip.build(collect(SHELF + "/" + name, "", []));
   }
 
   // ---- keys
@@ -335,7 +342,8 @@ const mivoPage = (() => {
   function onKeyDown(e) {
     const target = e.target;
     const typing = target === $("type-box");
-    if (!typing && target && /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName) && e.key !== "Escape") return;
+    // Keys go to the Mivo, except while a list or a field of the page has them.
+    if (!typing && target && /^(INPUT|SELECT|TEXTAREA)$/.test(target.tagName)) return;
     if (e.key === "Unidentified" || e.keyCode === 229) return; // a touch keyboard: the input event brings it
     const token = tokenFor(e);
     if (!token) return;
@@ -364,7 +372,10 @@ const mivoPage = (() => {
       b.addEventListener("click", () => push(b.dataset.key));
     }
     $("keyboard").addEventListener("click", () => $("type-box").focus());
-    $("shelf").addEventListener("change", (e) => push("{A=" + e.target.value + "}"));
+    $("shelf").addEventListener("change", (e) => {
+      push("{A=" + e.target.value + "}");
+      canvas.focus();
+    });
     $("f11").addEventListener("click", () => $("shelf").focus());
     $("power").addEventListener("click", () => {
       startAudio();
@@ -490,6 +501,7 @@ const mivoPage = (() => {
     start,
     waiting: () => powered && waitingForKey && inputs.length === 0,
     firstFrame: () => firstFrame,
+    disketteZip,
     push,
   };
 })();
