@@ -6,11 +6,13 @@
 //  - after a reload (the machine switched off and on) the backup diskette is
 //    on the shelf byte for byte, and the Mivo boots from it as the native
 //    program does, and its zip download unzips to the backup's files;
-//  - a second tab refuses to power on while the first has the shelf.
+//  - a second tab refuses to power on while the first has the shelf;
+//  - the page's controls: a new blank diskette, the write-protect tab, Caps
+//    Lock, a file added from the host, power off, and a reset of the shelf.
 //
 // usage: node page_test.mjs BUILD_WEB_DIR MIVO_BINARY CHROMIUM
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launch, untilWaiting } from "./browser.mjs";
@@ -155,6 +157,51 @@ print(len(z.infolist()))
   const bootDump = nativeBoot(courseMachine, "");
   const pageBoot = await page.evaluate(() => mivoDump());
   check(pageBoot === bootDump, "powered on again, the Mivo boots from the backup in A: as the native program does", differences(pageBoot, bootDump));
+
+  // The machine's controls, each checked where the page shows it.
+  const shelf = () => page.evaluate(() => Array.from(document.querySelectorAll("#shelf option")).map((o) => o.value).filter(Boolean));
+  const click = async (selector) => {
+    await page.click(selector);
+    await untilWaiting(page);
+  };
+  await click('[data-key="<NewDiskette>"]');
+  check((await shelf()).includes("blank3"), "New blank diskette puts blank3 on the shelf", (await shelf()).join(","));
+  await page.select("#shelf", "blank3");
+  await untilWaiting(page);
+  await click('[data-key="<WriteProtect>"]');
+  const tab = await page.evaluate(() => ({
+    shown: document.getElementById("diskette-name").textContent,
+    mode: Module.FS.stat("/mivo/machine/diskettes/blank3").mode & 0o222,
+  }));
+  check(tab.shown === "blank3 (write-protected)" && tab.mode === 0, "the write-protect tab closes on the diskette in A:", JSON.stringify(tab));
+  await click('[data-key="<CapsLock>"]');
+  check(await page.evaluate(() => document.getElementById("caps-light").classList.contains("on")), "Caps Lock lights its light");
+
+  // A folder from the host, with a folder inside it, as a new diskette.
+  const folder = path.join(work, "Ledger");
+  mkdirSync(path.join(folder, "data"), { recursive: true });
+  writeFileSync(path.join(folder, "hello.txt"), "Hello from the host\r\n");
+  writeFileSync(path.join(folder, "data", "books.dat"), Buffer.from([0, 1, 2, 26, 255]));
+  await (await page.$("#upload")).uploadFile(folder);
+  await page.waitForFunction(() => /New diskette/.test(document.getElementById("message").textContent), { polling: 50, timeout: 10000 }).catch(() => {});
+  const uploaded = await page.evaluate(() => [mivoFile("diskettes/ledger/HELLO.TXT"), mivoFile("diskettes/ledger/DATA/BOOKS.DAT")].map((f) => Array.from(f || [])));
+  check(Buffer.from(uploaded[0]).equals(readFileSync(path.join(folder, "hello.txt"))) &&
+        Buffer.from(uploaded[1]).equals(readFileSync(path.join(folder, "data", "books.dat"))) && (await shelf()).includes("ledger"),
+        "a folder added from the host is a new shelf diskette, its names in DOS's upper case", await page.evaluate(() => document.getElementById("message").textContent));
+
+  const screenBefore = await page.evaluate(() => mivoDump());
+  await page.click("#power");
+  await page.waitForFunction(() => document.getElementById("power").textContent === "Power on", { polling: 50, timeout: 10000 });
+  const off = await page.evaluate(() => ({ waiting: mivoWaiting(), dump: mivoDump() }));
+  check(!off.waiting && off.dump === screenBefore, "Power off stops the machine; the dump keeps its last screen");
+
+  // Reset: the shelf as it came, and a power-on as on a first visit.
+  page.on("dialog", (d) => d.accept());
+  await page.click("#reset");
+  await untilWaiting(page);
+  const fresh = nativeBoot(path.join(work, "fresh"), "");
+  check(!(await shelf()).includes("blank3") && !(await shelf()).includes("ledger"), "Reset takes the diskettes made since off the shelf", (await shelf()).join(","));
+  check((await page.evaluate(() => mivoDump())) === fresh, "after a reset the Mivo powers on as on a first visit");
 } finally {
   await close();
   await server.close();
