@@ -96,7 +96,8 @@ TEST_F(DriveFixture, ErrorKindsForNaturalConditions) {
 
 TEST_F(DriveFixture, ADiskThatFillsWhileWritingFailsTheWriteAndKeepsTheOldFile) {
     writeBytes(dir / "disk" / "KEEP.TXT", "old");
-    writeBytes(dir / "disk" / "BIG.DAT", std::string(kDisketteCapacity - 4096, 'b'));
+    // Two clusters free, and the one KEEP.TXT holds: 3,072 bytes for the new copy.
+    writeBytes(dir / "disk" / "BIG.DAT", std::string(kDisketteCapacity - 3072, 'b'));
     FileWriter w = a.openWrite("KEEP.TXT");
     w.write(std::string(1000, 'x'));
     EXPECT_EQ(kindOf([&] { w.write(std::string(3000, 'y')); }), errkind::DiskFull);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "front/common/command_line.h"
+#include "dos_fixture.h"
 #include "front/headless/headless_session.h"
 #include "harness.h"
 
@@ -92,6 +93,28 @@ TEST(HostFailureNotice, FullHostDiskIsSaidAndTheDriveStaysAsItWas) {
         // The session went on to its next wait.
         EXPECT_EQ(status, 3) << err;
     }
+}
+
+// Output redirected onto a diskette whose host disk is full: the stream write
+// fails as a full disk for DOS and the host's reason is said, as for a whole-file write.
+TEST(HostFailureNotice, AStreamWriteOnAFullHostDiskIsSaid) {
+    TempDir dir;
+    SmallDisk disk(dir / "small", 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.why();
+    fs::path a = makeBootDiskette(dir / "small" / "a", {{"KEEP.TXT", "kept\r\n"}});
+    disk.fill();
+    std::vector<std::string> args = {"boot", "--machine", (dir / "m").string(), "--drive", "A=" + a.string(),
+                                     "--keys", typedLines({"echo hi>out.txt", "echo still here"})};
+    Options o;
+    std::string err;
+    ASSERT_TRUE(parseCommandLine(args, o, err)) << err;
+    ::testing::internal::CaptureStderr();
+    int status = runHeadlessSession(o, err);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("drive A: the host could not write " + (a / "OUT.TXT").string()), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
+    EXPECT_EQ(readBytes(a / "KEEP.TXT"), "kept\r\n");
+    EXPECT_EQ(status, 3) << err;  // the session went on to its next wait
 }
 
 }  // namespace

@@ -217,11 +217,12 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         std::string row8;
     };
     const std::vector<Row> rows = {
-        // 353 clusters used of 354: the new file's lines (1,520 bytes) do not fit the free one.
-        {"fills while lines are written", std::string(1500, 'x').insert(0, "REM ") + "\r\n", 351, false, ""},
-        // The lines fit the free cluster exactly; the 26 and its record do not.
-        {"fills at the close", quarter + quarter + quarter + quarter, 352, false, ""},
-        {"no free cluster for the new file", "FILES=10\r\n", 353, false, kRule6},
+        // No cluster free: the new file's lines (2,060 bytes) do not fit the two the old one holds.
+        {"fills while lines are written", std::string(2034, 'x').insert(0, "REM ") + "\r\n", 352, false, ""},
+        // The lines fit the old file's one cluster exactly; the 26 and its record do not.
+        {"fills at the close", quarter + quarter + quarter + quarter, 353, false, ""},
+        // An empty CONFIG.SYS holds no cluster to write the new one into.
+        {"no free cluster for the new file", "", 354, false, kRule6},
         {"write-protected folder", "FILES=10\r\n", 0, true, kRule5},
     };
     for (const auto& r : rows) {

@@ -119,10 +119,10 @@ void Drive::fail(int kind, FileOp op, std::string_view name) const {
 }
 
 void Drive::hostFail(int err, const char* doing, const fs::path& hostPath, int kind, FileOp op,
-                     std::string_view name) const {
+                     std::string_view name, const char* after) const {
     if (tellHost_)
         tellHost_(std::string("drive ") + letter_ + ": the host could not " + doing + " " + hostPath.string() + ": " +
-                  std::strerror(err) + "; the drive is as it was");
+                  std::strerror(err) + "; " + after);
     fail(kind, op, name);
 }
 
@@ -272,13 +272,10 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     std::error_code ec;
     if (exists && fs::is_directory(*target, ec)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    // A whole-file replacement is written beside the old file, so it needs
-    // room for the new copy while the old one still stands.
-    std::optional<std::uintmax_t> room;
-    if (capacity_) {
-        room = freeBytes();
-        if (*room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
-    }
+    // On the diskette a rewrite frees the old file's clusters and writes them
+    // again; the host still writes the new copy beside the old and swaps.
+    std::optional<std::uintmax_t> room = roomReplacing(*target, exists);
+    if (room && *room < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     std::string tmp = (target->parent_path() / kTempPrefix).string() + std::to_string(::getpid()) + ".XXXXXX";
     replacementStep();
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
@@ -319,8 +316,9 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
     int flags = (append ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
-        fail(errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
-             FileOp::WriteOpen, dosPath);
+        hostFail(errno, "write", *target,
+                 errno == EACCES || errno == EROFS || errno == EPERM ? errkind::WriteProtected : errkind::Media,
+                 FileOp::WriteOpen, dosPath);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -530,7 +528,11 @@ void StreamWriter::write(std::string_view bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) drive_->fail(errno == ENOSPC ? errkind::DiskFull : errkind::Media, FileOp::Write, name_);
+        if (n < 0) {
+            int err = errno;
+            drive_->hostFail(err, "write", host_, err == ENOSPC ? errkind::DiskFull : errkind::Media, FileOp::Write,
+                             name_, "what was written before stays");
+        }
         done += static_cast<std::size_t>(n);
     }
     size_ += bytes.size();
@@ -541,10 +543,11 @@ void StreamWriter::close() {
     // The buffered output and the directory entry reach the diskette.
     if (drive_->timing_) drive_->timing_->writeFile(host_, size_);
     bool closed = ::close(fd_) == 0;
+    int err = errno;
     fd_ = -1;
     release();
     drive_->checkFault(FileOp::Close, name_);
-    if (!closed) drive_->fail(errkind::Media, FileOp::Close, name_);
+    if (!closed) drive_->hostFail(err, "write", host_, errkind::Media, FileOp::Close, name_, "what was written before stays");
 }
 
 }  // namespace mivo

@@ -94,9 +94,11 @@ private:
     // the diskette its clusters are freed and written again. nullopt: no limit.
     std::optional<std::uintmax_t> roomReplacing(const std::filesystem::path& target, bool exists);
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
-    // A host call failed with `err` on `hostPath`: tells the user, then fails as `kind`.
+    // A host call failed with `err` on `hostPath`: tells the user what became
+    // of the drive (`after`), then fails as `kind`.
     [[noreturn]] void hostFail(int err, const char* doing, const std::filesystem::path& hostPath, int kind,
-                               FileOp op, std::string_view name) const;
+                               FileOp op, std::string_view name,
+                               const char* after = "the drive is as it was") const;
     void checkFault(FileOp op, std::string_view name);
     const std::filesystem::path& readyFolder(FileOp op, std::string_view name) const;
     // Resolves a path: existing components matched case-insensitively. The last
