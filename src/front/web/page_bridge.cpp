@@ -23,6 +23,7 @@ EM_JS(void, mivo_page_waiting, (int waiting), { mivoPage.setWaiting(!!waiting); 
 EM_JS(void, mivo_page_tone, (double seconds), { mivoPage.tone(seconds); });
 EM_JS(void, mivo_page_silence, (), { mivoPage.silence(); });
 EM_ASYNC_JS(void, mivo_page_save, (), { await mivoPage.save(); });
+EM_JS(void, mivo_page_start_saving, (), { mivoPage.save(); });
 EM_JS(void, mivo_page_powered, (int on), { mivoPage.setPowered(!!on); });
 EM_ASYNC_JS(void, mivo_page_await_power_on, (), { await mivoPage.powerOnRequest(); });
 // clang-format on
@@ -52,6 +53,7 @@ void setWaitingForKey(bool waiting) { mivo_page_waiting(waiting); }
 void playTone(double seconds) { mivo_page_tone(seconds); }
 void silenceTone() { mivo_page_silence(); }
 void saveToStorage() { mivo_page_save(); }
+void startSaving() { mivo_page_start_saving(); }
 void setPowered(bool on) { mivo_page_powered(on); }
 void awaitPowerOn() { mivo_page_await_power_on(); }
 

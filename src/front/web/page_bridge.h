@@ -48,6 +48,8 @@ void silenceTone();
 // Saves the machine folder to the browser's storage and returns when it is
 // saved.
 void saveToStorage();
+// Starts saving it and returns at once; later saves wait for this one.
+void startSaving();
 
 // The machine is on (true) or switched off; while off, waits until the page's
 // power switch turns it on again.

@@ -27,7 +27,9 @@ constexpr const char* kMachineFolder = "/mivo/machine";
 Machine* g_machine = nullptr;
 std::string g_lastDump;
 // Off while the machine is set up (the built-in diskettes come to the shelf
-// file by file): one save after the set-up is enough.
+// file by file): one save after the set-up is enough, and the run need not
+// wait for it, since a set-up that never reached the storage is made again at
+// the next power-on. Saves of the run's own files wait for it.
 bool g_saveEachReplacement = false;
 
 void saveAfterReplacement() {
@@ -49,7 +51,7 @@ void powerCycle(WebHost& host, const Options& o) {
     g_saveEachReplacement = false;
     bool ready = setUpMachine(machine, o, error);
     g_saveEachReplacement = true;
-    page::saveToStorage();
+    page::startSaving();
     if (!ready) {
         page::Status s;
         s.message = "The Mivo cannot start: " + error;
