@@ -30,7 +30,7 @@ SITS_ON = {
     "dos/diskettes": ["dos/shell"],
     "dos/programs": ["dos/diskettes"],
     "dos/boot": ["dos/programs"],
-    "front/common": ["dos/boot"],
+    "front/common": ["dos/boot", "front/png"],
     "front/picture": ["console"],
     "front/png": ["front/picture"],
     "front/headless": ["front/common", "front/png"],

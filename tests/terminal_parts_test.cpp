@@ -5,9 +5,9 @@
 
 #include "front/headless/headless_host.h"
 #include "front/terminal/curses_wide.h"
-#include "front/terminal/shelf_view.h"
+#include "front/common/shelf_view.h"
 #include "platform/machine_input.h"
-#include "front/terminal/machine_menu.h"
+#include "front/common/machine_menu.h"
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_layout.h"
@@ -249,6 +249,19 @@ TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {
     EXPECT_FALSE(machine.keyboard.capsLock());
 }
 
+TEST_F(MenuFixture, SpeakerEntrySaysWhetherItIsMutedAndLeavesTheMachineAlone) {
+    auto speakerLabel = [&](bool muted) {
+        for (const MenuEntry& e : machineMenuEntries(machine, muted))
+            if (e.choice == MenuChoice::Mute) return e.label;
+        return std::string();
+    };
+    EXPECT_EQ(speakerLabel(false), "Speaker: on");
+    EXPECT_EQ(speakerLabel(true), "Speaker: muted");
+    EXPECT_EQ(carryOut(machine, MenuChoice::Mute), "");  // the front-end's own speaker
+    EXPECT_EQ(muteMessage(true), "Speaker muted");
+    EXPECT_EQ(muteMessage(false), "Speaker on");
+}
+
 TEST_F(MenuFixture, SaveScreenshotWritesTheNextNumberedPicture) {
     machine.screen.put(1, 1, Cell{'M', 15, 1});
     std::string msg = carryOut(machine, MenuChoice::Screenshot);
@@ -263,13 +276,13 @@ TEST(MachineMenu, ArrowKeysMoveThroughAList) {
         // selected, count, key -> selected
         {0, 5, KEY_DOWN, 1}, {4, 5, KEY_DOWN, 0}, {0, 5, KEY_UP, 4}, {3, 5, KEY_HOME, 0},
         {1, 5, KEY_END, 4},  {1, 30, KEY_NPAGE, 11}, {25, 30, KEY_NPAGE, 29}, {3, 30, KEY_PPAGE, 0},
-        {2, 5, 'x', 2},      {9, 5, 'x', 4},
+        {2, 5, KEY_A1, 0},   {2, 5, KEY_C1, 4},      {2, 5, 'x', 2},          {9, 5, 'x', 4},
     };
     for (auto [sel, count, key, want] : cases) {
         SCOPED_TRACE(std::to_string(sel) + " " + std::to_string(key));
-        EXPECT_EQ(moveSelection(sel, count, key, 10), want);
+        EXPECT_EQ(moveSelection(sel, count, menuMoveForKeyCode(key), 10), want);
     }
-    EXPECT_EQ(moveSelection(0, 0, KEY_DOWN, 10), 0);
+    EXPECT_EQ(moveSelection(0, 0, MenuMove::Down, 10), 0);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <limits>
 
 #include "front/terminal/curses_wide.h"
-#include "front/terminal/shelf_view.h"
-#include "front/terminal/machine_menu.h"
+#include "front/common/shelf_view.h"
+#include "front/common/machine_menu.h"
 #include "front/terminal/terminal_keys.h"
 #include "platform/machine.h"
 
@@ -107,7 +107,9 @@ void TerminalHost::sleepUntil(double t) {
 
 void TerminalHost::tone(Machine& m) {
     machine_ = &m;
-    // The speaker's tone where the host has a sound device, else the bell.
+    // The speaker's tone where the host has a sound device, else the bell;
+    // nothing while the speaker is muted.
+    if (muted_) return;
     if (!speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds)) display_.bell();
 }
 
@@ -256,7 +258,7 @@ RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
 void TerminalHost::runMenu(Machine& m) {
     int selected = 0;
     for (bool open = true; open;) {
-        std::vector<MenuEntry> entries = machineMenuEntries(m);
+        std::vector<MenuEntry> entries = machineMenuEntries(m, muted_);
         selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
         MenuView view{"Machine", {}, selected, "Enter: choose   Esc: close"};
         for (const MenuEntry& e : entries) view.items.push_back(e.label);
@@ -268,7 +270,8 @@ void TerminalHost::runMenu(Machine& m) {
         }
         if (!isEnter(k)) {
             if (k.kind == RawKey::Kind::Code)
-                selected = moveSelection(selected, static_cast<int>(entries.size()), static_cast<int>(k.value), 5);
+                selected = moveSelection(selected, static_cast<int>(entries.size()),
+                                         menuMoveForKeyCode(static_cast<int>(k.value)), 5);
             continue;
         }
         MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
@@ -276,6 +279,12 @@ void TerminalHost::runMenu(Machine& m) {
             case MenuChoice::Diskettes: open = !runShelfList(m); break;
             case MenuChoice::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; open = false; break;
             case MenuChoice::PowerOff: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; open = false; break;
+            case MenuChoice::Mute:
+                muted_ = !muted_;
+                if (muted_) speaker_.stop();
+                showMessage(muteMessage(muted_));
+                open = false;
+                break;
             default: showMessage(carryOut(m, choice)); open = false; break;
         }
     }
@@ -308,7 +317,8 @@ bool TerminalHost::runShelfList(Machine& m) {
             return true;
         }
         if (k.kind == RawKey::Kind::Code)
-            selected = moveSelection(selected, static_cast<int>(names.size()), static_cast<int>(k.value), 10);
+            selected = moveSelection(selected, static_cast<int>(names.size()),
+                                     menuMoveForKeyCode(static_cast<int>(k.value)), 10);
     }
 }
 

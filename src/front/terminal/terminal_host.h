@@ -93,6 +93,7 @@ private:
 
     int crashSignal_ = 0;  // test hook: MIVO_TEST_CRASH_AT_WAIT
     Speaker speaker_;
+    bool muted_ = false;  // the machine menu's speaker entry
 };
 
 }  // namespace mivo

@@ -52,4 +52,16 @@ TerminalKey keyForKeyCode(int k, int ctrlAltDelCode) {
     }
 }
 
+MenuMove menuMoveForKeyCode(int k) {
+    switch (k) {
+        case KEY_UP: return MenuMove::Up;
+        case KEY_DOWN: return MenuMove::Down;
+        case KEY_HOME: case KEY_A1: return MenuMove::First;
+        case KEY_END: case KEY_C1: return MenuMove::Last;
+        case KEY_PPAGE: case KEY_A3: return MenuMove::PageUp;
+        case KEY_NPAGE: case KEY_C3: return MenuMove::PageDown;
+        default: return MenuMove::None;
+    }
+}
+
 }  // namespace mivo

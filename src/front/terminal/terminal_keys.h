@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "front/common/machine_menu.h"
+
 namespace mivo {
 
 struct TerminalKey {
@@ -24,6 +26,9 @@ TerminalKey keyForCharacter(unsigned long codePoint);
 // A key the terminal library decoded from an escape sequence (its KEY_ code).
 // `ctrlAltDelCode` is the code bound to the sequence Ctrl+Alt+Del sends.
 TerminalKey keyForKeyCode(int keyCode, int ctrlAltDelCode);
+
+// How a KEY_ code moves the selection of a menu list.
+MenuMove menuMoveForKeyCode(int keyCode);
 
 // The escape sequence a terminal sends for Ctrl+Alt+Del (CSI 3;7~).
 inline constexpr const char* kCtrlAltDelSequence = "\x1b[3;7~";

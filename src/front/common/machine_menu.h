@@ -15,6 +15,7 @@ enum class MenuChoice {
     NewBlank,
     CapsLock,
     Screenshot,
+    Mute,          // the speaker: the front-end that plays the tone mutes it
     Restart,
     PowerOff,
 };
@@ -25,19 +26,25 @@ struct MenuEntry {
 };
 
 // The entries for the machine as it stands: eject and the write-protect tab
-// only with a diskette in A:.
-std::vector<MenuEntry> machineMenuEntries(const Machine& m);
+// only with a diskette in A:; the speaker's entry says whether it is muted.
+std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted = false);
 
 // The shelf as the diskette list shows it, in the order of `names`: the
 // diskette in A: and write-protected ones are marked.
 std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::string>& names);
 
-// Carries out a choice that acts at once (not Diskettes, Restart or
-// PowerOff) and returns the message for the status line.
+// Carries out a choice that acts at once on the machine (not Diskettes,
+// Mute, Restart or PowerOff) and returns the message for the status line.
 std::string carryOut(Machine& m, MenuChoice choice);
 
-// The selection after a navigation key (a KEY_ code of the terminal library:
-// up, down, home, end, page up, page down); other keys leave it.
-int moveSelection(int selected, int count, int keyCode, int page);
+// The message for the status line once the speaker is muted or unmuted.
+std::string muteMessage(bool speakerMuted);
+
+// The navigation keys of a list, whatever keyboard they come from.
+enum class MenuMove { None, Up, Down, First, Last, PageUp, PageDown };
+
+// The selection after a navigation key (`page` entries for a page up or
+// down); MenuMove::None leaves it.
+int moveSelection(int selected, int count, MenuMove move, int page);
 
 }  // namespace mivo

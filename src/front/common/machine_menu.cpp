@@ -1,16 +1,15 @@
-#include "front/terminal/machine_menu.h"
+#include "front/common/machine_menu.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "front/png/screenshot.h"
-#include "front/terminal/curses_wide.h"
-#include "front/terminal/shelf_view.h"
+#include "front/common/shelf_view.h"
 #include "platform/machine_input.h"
 
 namespace mivo {
 
-std::vector<MenuEntry> machineMenuEntries(const Machine& m) {
+std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
     std::vector<MenuEntry> e;
     e.push_back({MenuChoice::Diskettes, "Diskette for drive A:..."});
     if (m.driveA.hasMedia()) {
@@ -21,6 +20,7 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m) {
     e.push_back({MenuChoice::NewBlank, "New blank diskette"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
+    e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (speakerMuted ? "muted" : "on")});
     e.push_back({MenuChoice::Restart, "Restart (F12)"});
     e.push_back({MenuChoice::PowerOff, "Power off"});
     return e;
@@ -55,22 +55,25 @@ std::string carryOut(Machine& m, MenuChoice choice) {
             return "Saved " + (ec || rel.empty() ? path : rel.string());
         }
         case MenuChoice::Diskettes:
+        case MenuChoice::Mute:
         case MenuChoice::Restart:
         case MenuChoice::PowerOff: return {};
     }
     return {};
 }
 
-int moveSelection(int selected, int count, int key, int page) {
+std::string muteMessage(bool speakerMuted) { return speakerMuted ? "Speaker muted" : "Speaker on"; }
+
+int moveSelection(int selected, int count, MenuMove move, int page) {
     if (count <= 0) return 0;
-    switch (key) {
-        case KEY_UP: selected = selected > 0 ? selected - 1 : count - 1; break;
-        case KEY_DOWN: selected = selected + 1 < count ? selected + 1 : 0; break;
-        case KEY_HOME: case KEY_A1: selected = 0; break;
-        case KEY_END: case KEY_C1: selected = count - 1; break;
-        case KEY_PPAGE: case KEY_A3: selected -= page; break;
-        case KEY_NPAGE: case KEY_C3: selected += page; break;
-        default: break;
+    switch (move) {
+        case MenuMove::Up: selected = selected > 0 ? selected - 1 : count - 1; break;
+        case MenuMove::Down: selected = selected + 1 < count ? selected + 1 : 0; break;
+        case MenuMove::First: selected = 0; break;
+        case MenuMove::Last: selected = count - 1; break;
+        case MenuMove::PageUp: selected -= page; break;
+        case MenuMove::PageDown: selected += page; break;
+        case MenuMove::None: break;
     }
     return std::clamp(selected, 0, count - 1);
 }

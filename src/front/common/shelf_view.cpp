@@ -1,4 +1,4 @@
-#include "front/terminal/shelf_view.h"
+#include "front/common/shelf_view.h"
 
 namespace mivo {
 
