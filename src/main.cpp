@@ -9,6 +9,7 @@
 #include "front/common/machine_setup.h"
 #include "front/headless/headless_session.h"
 #include "front/terminal/terminal.h"
+#include "front/window/window_session.h"
 
 using namespace mivo;
 
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
         std::cout << "mivo " << MIVO_VERSION << "\n";
         return 0;
     }
-    int status = o.headless() ? runHeadlessSession(o, err) : runInTerminal(o, err);
+    int status = o.window     ? runWindowSession(o, err)
+                 : o.headless() ? runHeadlessSession(o, err)
+                                : runInTerminal(o, err);
     if (status == 1 && !err.empty()) {
         std::cerr << usageErrorText(err);
     } else if (!err.empty()) {

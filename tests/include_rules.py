@@ -37,15 +37,16 @@ SITS_ON = {
     "front/audio": [],
     "front/terminal": ["front/common", "front/png", "front/audio"],
     "front/web": ["front/common", "front/headless", "front/picture"],
-    "main.cpp": ["front/headless", "front/terminal"],
+    "front/window": ["front/headless", "front/audio"],
+    "main.cpp": ["front/headless", "front/terminal", "front/window"],
 }
 
-# System headers that only one unit may include.
+# System headers that only the units named may include.
 OWNED_HEADERS = {
-    r"png\.h|zlib\.h": "front/png",
-    r"n?cursesw?\.h|ncursesw/.*|term\.h": "front/terminal",
-    r"SDL[^/]*\.h|SDL2/.*": "front/audio",
-    r"emscripten\.h|emscripten/.*": "front/web",
+    r"png\.h|zlib\.h": ("front/png",),
+    r"n?cursesw?\.h|ncursesw/.*|term\.h": ("front/terminal",),
+    r"SDL[^/]*\.h|SDL2/.*": ("front/audio", "front/window"),
+    r"emscripten\.h|emscripten/.*": ("front/web",),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -89,9 +90,10 @@ def check(src: Path):
                 continue
             bracket, header = m.groups()
             if bracket == "<":
-                for pattern, owner in OWNED_HEADERS.items():
-                    if re.fullmatch(pattern, header) and unit != owner:
-                        faults.append(f"src/{rel}:{number}: includes <{header}>, which only {owner} may use")
+                for pattern, owners in OWNED_HEADERS.items():
+                    if re.fullmatch(pattern, header) and unit not in owners:
+                        faults.append(f"src/{rel}:{number}: includes <{header}>, which only "
+                                      f"{' and '.join(owners)} may use")
                 continue
             target = unit_of(header)
             if target is None:

@@ -21,6 +21,7 @@ std::string usageText() {
            "\n"
            "options:\n"
            "  --machine DIR       the machine folder (default: mivo-machine)\n"
+           "  --window            in a desktop window (takes --trace, --dump and --png too)\n"
            "  --keys SCRIPT       headless: keys come from SCRIPT\n"
            "  --keys-file FILE    the same, the script read from FILE (-: standard input)\n"
            "  --dump FILE         headless: write the screen as it stands at the end\n"
@@ -34,7 +35,7 @@ std::string usageText() {
            "  --png-dir DIR       with --trace: a numbered PNG for every key wait\n"
            "  --help, --version\n"
            "\n"
-           "In the terminal: F11 machine menu, F12 restart. Key script: bursts separated by\n"
+           "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts separated by\n"
            "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n";
 }
@@ -64,6 +65,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& o, std::str
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--window") {
+            o.window = true;
         } else if (a == "--machine") {
             if (!value(a, v)) return false;
             if (v.empty()) {
@@ -139,7 +142,15 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         error = "mivo boot refuses --drive C=: power-on empties drive C:";
         return false;
     }
-    if (!o.headless() && (o.dump || o.trace || o.png || o.pngDir)) {
+    if (o.window && o.headless()) {
+        error = "--window takes its keys from the window, not from --keys or --keys-file";
+        return false;
+    }
+    if (o.window && o.pngDir) {
+        error = "--png-dir goes with --keys or --keys-file";
+        return false;
+    }
+    if (!o.headless() && !o.window && (o.dump || o.trace || o.png || o.pngDir)) {
         error = "--dump, --trace, --png and --png-dir go with --keys or --keys-file";
         return false;
     }

@@ -25,6 +25,7 @@ struct Options {
     unsigned long maxSteps = 1000000;
     std::optional<std::string> png;     // --png FILE
     std::optional<std::string> pngDir;  // --png-dir DIR
+    bool window = false;                // --window: in a desktop window
 
     bool headless() const { return keys.has_value() || keysFile.has_value(); }
 };

@@ -72,21 +72,52 @@ bool picturePerWait(HeadlessHost& host, const fs::path& dir, std::string& err) {
 
 }  // namespace
 
+bool RunFiles::open(const Options& o, std::string& err) {
+    if (!o.trace) return true;
+    if (!trace_.open(*o.trace, err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return false;
+    }
+    tracing_ = true;
+    return true;
+}
+
+std::ostream* RunFiles::trace() { return tracing_ ? &trace_.stream() : nullptr; }
+
+bool RunFiles::finish(const Options& o, Machine& machine, RunOutcome outcome, std::string& err) {
+    machine.trace(std::string("@end ") + outcomeName(outcome), true);
+    if (o.dump && !writeOutputFile(*o.dump, screenDump(machine.screen), err)) {
+        err = "cannot write dump file " + *o.dump + ": " + err;
+        return false;
+    }
+    if (o.png) {
+        std::string png;
+        if (!encodeScreenPng(machine.screen, png, err)) return false;
+        if (!writeOutputFile(*o.png, png, err)) {
+            err = "cannot write the picture " + *o.png + ": " + err;
+            return false;
+        }
+    }
+    // The trace is finished last: whoever reads it as it comes knows at its
+    // end that the dump and the picture are there.
+    if (!trace_.commit(err)) {
+        err = "cannot write trace file " + *o.trace + ": " + err;
+        return false;
+    }
+    return true;
+}
+
 int runHeadlessSession(const Options& o, std::string& err) {
     std::string script;
     if (!readScript(o, script, err)) return 2;
     if (!validateKeyScript(script, err)) return 1;
-    // The trace is streamed as the run goes; a replaced file appears whole at the end.
-    OutputFile trace;
-    if (o.trace && !trace.open(*o.trace, err)) {
-        err = "cannot write trace file " + *o.trace + ": " + err;
-        return 2;
-    }
+    RunFiles files;
+    if (!files.open(o, err)) return 2;
 
     // Pictures need the screen font: a missing font is reported before the run.
     if ((o.png || o.pngDir) && !screenFont(err)) return 2;
 
-    HeadlessHost host(HeadlessHost::Script{std::move(script)}, o.trace ? &trace.stream() : nullptr);
+    HeadlessHost host(HeadlessHost::Script{std::move(script)}, files.trace());
     if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
     if (!setUpMachine(machine, o, err)) return 2;
@@ -97,23 +128,7 @@ int runHeadlessSession(const Options& o, std::string& err) {
         err = f.message;
         return 2;
     }
-    machine.trace(std::string("@end ") + outcomeName(outcome), true);
-    if (!trace.commit(err)) {
-        err = "cannot write trace file " + *o.trace + ": " + err;
-        return 2;
-    }
-    if (o.dump && !writeOutputFile(*o.dump, screenDump(machine.screen), err)) {
-        err = "cannot write dump file " + *o.dump + ": " + err;
-        return 2;
-    }
-    if (o.png) {
-        std::string png;
-        if (!encodeScreenPng(machine.screen, png, err)) return 2;
-        if (!writeOutputFile(*o.png, png, err)) {
-            err = "cannot write the picture " + *o.png + ": " + err;
-            return 2;
-        }
-    }
+    if (!files.finish(o, machine, outcome, err)) return 2;
     return exitStatusFor(outcome);
 }
 

@@ -1,0 +1,59 @@
+// What the window shows, as pixels: the Mivo screen exactly as --png draws
+// it (the one picture renderer), the machine menu drawn over it in the
+// Mivo's own cells, and under it a status bar in the same font. Pure: the
+// window only copies the frame out, scaled by a whole number.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "front/picture/psf_font.h"
+#include "front/picture/screen_picture.h"
+#include "platform/screen.h"
+
+namespace mivo {
+
+inline constexpr int kStatusBarHeight = 20;  // a row of 8x16 cells and 2 pixels above and below
+inline constexpr int kStatusColumns = kPictureWidth / 8;
+inline constexpr int kFrameWidth = kPictureWidth;
+inline constexpr int kFrameHeight = kPictureHeight + kStatusBarHeight;
+
+// What the status bar shows.
+struct StatusBar {
+    std::string diskette;  // the name in drive A:; empty: none
+    bool writeProtected = false;
+    bool capsLock = false;
+    bool driveLight = false;  // the diskette drive is working
+    std::string message;      // shown for a moment in place of the diskette and keys
+    bool operator==(const StatusBar&) const = default;
+};
+
+// A list drawn over the screen: the machine menu or the shelf.
+struct MenuOverlay {
+    std::string title;
+    std::vector<std::string> items;
+    int selected = 0;
+    std::string hint;
+    bool operator==(const MenuOverlay&) const = default;
+};
+
+// The status bar's text, kStatusColumns code page 437 characters: the drive
+// light's place, drive A: and Caps Lock on the left, the keys on the right.
+std::string statusText(const StatusBar& bar);
+
+// The screen with `menu` drawn over it: a framed box in the middle, the
+// selected entry highlighted; the cursor is hidden under it.
+Screen screenWithMenu(const Screen& screen, const MenuOverlay& menu);
+
+// The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB.
+std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar, const PsfFont& font);
+
+// The largest whole scale at which the frame fits `width` x `height` (at least 1).
+int frameScale(int width, int height);
+
+// Copies `frame` into a `width` x `height` area of pixels (`pitch` pixels a
+// row), scaled by frameScale and centred, black around it.
+void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height, int pitch);
+
+}  // namespace mivo

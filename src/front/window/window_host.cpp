@@ -1,0 +1,318 @@
+#include "front/window/window_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "front/common/machine_menu.h"
+#include "front/common/shelf_view.h"
+#include "front/headless/screen_dump.h"
+#include "platform/machine.h"
+
+namespace mivo {
+namespace {
+
+bool isEnter(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER; }
+
+}  // namespace
+
+WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace)
+    : sdl_(sdl), window_(window), font_(font), trace_(trace), start_(std::chrono::steady_clock::now()) {}
+
+double WindowHost::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void WindowHost::trace(Machine& m, std::string_view line, bool withDump) {
+    if (!trace_) return;
+    *trace_ << line << '\n';
+    if (withDump) *trace_ << screenDump(m.screen);
+}
+
+void WindowHost::waitForKeys(Machine& m, WaitIdiom idiom) {
+    machine_ = &m;
+    while (m.keyboard.empty()) {
+        // The frame first: a reader of the trace that sees the @wait sees
+        // its screen in the window.
+        drainEvents(m);
+        throwPending(m);
+        if (!m.keyboard.empty()) return;
+        render(m);
+        if (trace_) {
+            trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
+            trace_->flush();
+        }
+        serve(m, 0, true);
+    }
+}
+
+void WindowHost::holdUntilKey(Machine& m, const std::string& note) {
+    machine_ = &m;
+    message_ = note;
+    messageUntil_ = std::numeric_limits<double>::infinity();
+    try {
+        serve(m, 0, true);
+    } catch (const MachineEvent&) {
+        // A restart or power-off (the window closed) ends the wait as a key does.
+    }
+    message_.clear();
+}
+
+void WindowHost::pumpKeys(Machine& m) {
+    machine_ = &m;
+    drainEvents(m);
+    throwPending(m);
+    if (now() - lastFrame_ >= kFrameSeconds) render(m);
+}
+
+void WindowHost::sleepUntil(double t) {
+    if (machine_) {
+        serve(*machine_, t, false);
+        return;
+    }
+    // Before the machine is known: a plain wait; keys stay queued for later.
+    for (double left = t - now(); left > 0; left = t - now()) {
+        std::chrono::duration<double> d(left);
+        std::this_thread::sleep_for(d);
+    }
+}
+
+void WindowHost::tone(Machine& m) {
+    machine_ = &m;
+    if (muted_) return;
+    speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds);
+}
+
+void WindowHost::silence(Machine&) { speaker_.stop(); }
+
+void WindowHost::pause(Machine& m, long count) {
+    machine_ = &m;
+    serve(m, now() + static_cast<double>(count) * kSecondsPerCount, false);
+}
+
+void WindowHost::cellWritten(Machine& m) {
+    machine_ = &m;
+    const Screen& s = m.screen;
+    int r = s.cursorRow(), c = s.cursorCol();
+    bool follows = (r == lastRow_ && c == lastCol_ + 1) ||
+                   (c == 1 && lastCol_ == s.columns() && (r == lastRow_ + 1 || r == lastRow_));
+    lastRow_ = r;
+    lastCol_ = c;
+    double t = now();
+    paceUntil_ = std::max(paceUntil_, t) + (follows ? kFollowingCellSeconds : kPlacedCellSeconds);
+    if (paceUntil_ - t >= kFrameSeconds) serve(m, paceUntil_, false);
+}
+
+void WindowHost::present(Machine& m) {
+    machine_ = &m;
+    render(m);
+}
+
+void WindowHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
+
+void WindowHost::showMessage(const std::string& text) {
+    message_ = text;
+    messageUntil_ = now() + kMessageSeconds;
+}
+
+void WindowHost::expireMessage() {
+    if (!message_.empty() && now() >= messageUntil_) message_.clear();
+}
+
+void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
+    for (;;) {
+        drainEvents(m);
+        throwPending(m);
+        expireMessage();
+        render(m);
+        double t = now();
+        if (untilKey && !m.keyboard.empty()) return;
+        if (!untilKey && t >= deadline) return;
+        double timeout = untilKey ? -1 : deadline - t;
+        if (!message_.empty() && std::isfinite(messageUntil_)) {
+            double left = std::max(0.0, messageUntil_ - t);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        waitForEvent(m, timeout);
+    }
+}
+
+void WindowHost::drainEvents(Machine& m) {
+    SDL_Event event;
+    while (!pending_ && !menu_ && sdl_.pollEvent(&event)) handle(m, event);
+}
+
+void WindowHost::waitForEvent(Machine& m, double timeout) {
+    SDL_Event event;
+    if (timeout < 0) {
+        if (sdl_.waitEvent(&event)) handle(m, event);
+        return;
+    }
+    int ms = static_cast<int>(std::ceil(timeout * 1000));
+    if (ms <= 0) return;
+    if (sdl_.waitEventTimeout(&event, ms)) handle(m, event);
+}
+
+void WindowHost::handle(Machine& m, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; break;
+        case SDL_WINDOWEVENT: dirty_ = true; break;
+        case SDL_KEYDOWN: apply(m, keyForKeyDown(event.key.keysym.sym, event.key.keysym.mod)); break;
+        case SDL_TEXTINPUT:
+            // Ctrl or Alt with a key is a key-down of its own, not text.
+            if (sdl_.getModState() & (KMOD_CTRL | KMOD_ALT)) break;
+            for (const WindowKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS)) apply(m, key);
+            break;
+        default: break;
+    }
+}
+
+void WindowHost::apply(Machine& m, const WindowKey& key) {
+    switch (key.kind) {
+        case WindowKey::Kind::Char: applyInput(m, {MachineInput::Kind::Char, key.text}); break;
+        case WindowKey::Kind::KeyString: applyInput(m, {MachineInput::Kind::KeyString, key.text}); break;
+        case WindowKey::Kind::CapsLock: applyInput(m, {MachineInput::Kind::CapsLock, {}}); break;
+        case WindowKey::Kind::Menu: runMenu(m); break;
+        case WindowKey::Kind::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; break;
+        case WindowKey::Kind::FullScreen: toggleFullScreen(); break;
+        case WindowKey::Kind::None: break;
+    }
+}
+
+void WindowHost::throwPending(Machine& m) {
+    if (!pending_) return;
+    MachineInput input = *pending_;
+    pending_.reset();
+    paceUntil_ = 0;
+    speaker_.stop();  // a restart or power-off ends the run and its tone
+    applyInput(m, input);  // throws MachineEvent
+}
+
+void WindowHost::toggleFullScreen() {
+    const bool full = sdl_.getWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    sdl_.setWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+}
+
+void WindowHost::render(Machine& m) {
+    StatusBar bar;
+    bar.diskette = disketteLabel(m);
+    bar.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
+    bar.capsLock = m.keyboard.capsLock();
+    bar.driveLight = m.driveA.lightOn();
+    bar.message = message_;
+    if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_) return;
+    SDL_Surface* surface = sdl_.getWindowSurface(window_);
+    if (!surface) return;  // the window is being changed: drawn again on its next event
+    const int width = surface->w, height = surface->h;
+    const std::vector<std::uint32_t> frame =
+        drawFrame(menu_ ? screenWithMenu(m.screen, *menu_) : m.screen, bar, font_);
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    scaleFrame(frame, pixels_.data(), width, height, width);
+    // Our pixels are 0xRRGGBB; the blit converts them to the window's format.
+    SDL_Surface* ours = sdl_.createSurfaceFrom(pixels_.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!ours) return;
+    sdl_.blitSurface(ours, nullptr, surface, nullptr);
+    sdl_.freeSurface(ours);
+    sdl_.updateWindowSurface(window_);
+    dirty_ = false;
+    drawnGeneration_ = m.screen.generation();
+    drawnBar_ = bar;
+    drawnMenu_ = menu_;
+    lastFrame_ = now();
+}
+
+WindowHost::MenuKey WindowHost::menuKey(Machine& m, const MenuOverlay& menu) {
+    menu_ = menu;
+    for (;;) {
+        expireMessage();
+        render(m);
+        SDL_Event event;
+        bool got = !message_.empty() && std::isfinite(messageUntil_)
+                       ? sdl_.waitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(
+                                                                  (messageUntil_ - now()) * 1000))))
+                       : sdl_.waitEvent(&event);
+        if (!got) continue;
+        if (event.type == SDL_QUIT) {
+            pending_ = MachineInput{MachineInput::Kind::PowerOff, {}};
+            return {SDLK_ESCAPE, 0};
+        }
+        if (event.type == SDL_WINDOWEVENT) dirty_ = true;
+        if (event.type == SDL_KEYDOWN) return {event.key.keysym.sym, event.key.keysym.mod};
+    }
+}
+
+void WindowHost::runMenu(Machine& m) {
+    int selected = 0;
+    for (bool open = true; open;) {
+        std::vector<MenuEntry> entries = machineMenuEntries(m, muted_);
+        selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
+        MenuOverlay view{"Machine", {}, selected, "Enter: choose   Esc: close"};
+        for (const MenuEntry& e : entries) view.items.push_back(e.label);
+        MenuKey k = menuKey(m, view);
+        if (pending_) break;
+        WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
+        if (k.key == SDLK_ESCAPE || meaning.kind == WindowKey::Kind::Menu) break;
+        if (meaning.kind == WindowKey::Kind::Restart) {
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
+            break;
+        }
+        if (meaning.kind == WindowKey::Kind::FullScreen) {
+            toggleFullScreen();
+            continue;
+        }
+        if (!isEnter(k.key)) {
+            selected = moveSelection(selected, static_cast<int>(entries.size()), menuMoveForKey(k.key), 5);
+            continue;
+        }
+        MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
+        switch (choice) {
+            case MenuChoice::Diskettes: open = !runShelfList(m); break;
+            case MenuChoice::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; open = false; break;
+            case MenuChoice::PowerOff: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; open = false; break;
+            case MenuChoice::Mute:
+                muted_ = !muted_;
+                if (muted_) speaker_.stop();
+                showMessage(muteMessage(muted_));
+                open = false;
+                break;
+            default: showMessage(carryOut(m, choice)); open = false; break;
+        }
+    }
+    menu_.reset();
+    dirty_ = true;
+    render(m);
+}
+
+bool WindowHost::runShelfList(Machine& m) {
+    std::vector<std::string> names = shelfDiskettes(m);
+    if (names.empty()) {
+        showMessage("The shelf has no diskettes");
+        return true;
+    }
+    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
+    auto it = std::find(names.begin(), names.end(), inA);
+    int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
+    MenuOverlay view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
+    for (;;) {
+        view.selected = selected;
+        MenuKey k = menuKey(m, view);
+        if (pending_) return true;
+        WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
+        if (k.key == SDLK_ESCAPE) return false;
+        if (meaning.kind == WindowKey::Kind::Menu) return true;
+        if (meaning.kind == WindowKey::Kind::Restart) {
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
+            return true;
+        }
+        if (isEnter(k.key) && meaning.kind != WindowKey::Kind::FullScreen) {
+            showMessage(applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]}));
+            return true;
+        }
+        if (meaning.kind == WindowKey::Kind::FullScreen) toggleFullScreen();
+        selected = moveSelection(selected, static_cast<int>(names.size()), menuMoveForKey(k.key), 10);
+    }
+}
+
+}  // namespace mivo

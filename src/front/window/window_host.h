@@ -1,0 +1,111 @@
+// The machine's front-end in a desktop window: keys from the window's
+// keyboard events, real time, the speaker's tone, drawing paced to the
+// Mivo's speed, the status bar and the machine menu. Every wait blocks in
+// SDL's event wait; a timeout is set only while something on the window is
+// due to change (a pause of the program, a message running out).
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "front/audio/speaker.h"
+#include "front/picture/psf_font.h"
+#include "front/window/sdl_video.h"
+#include "front/window/window_frame.h"
+#include "front/window/window_keys.h"
+#include "platform/host.h"
+#include "platform/machine_input.h"
+
+namespace mivo {
+
+class WindowHost : public Host {
+public:
+    // `trace` may be null: no trace is written.
+    WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace);
+
+    void waitForKeys(Machine& m, WaitIdiom idiom) override;
+    void pumpKeys(Machine& m) override;
+    double now() override;
+    void sleepUntil(double t) override;
+    void tone(Machine& m) override;
+    void silence(Machine& m) override;
+    void pause(Machine& m, long count) override;
+    void cellWritten(Machine& m) override;
+    void present(Machine& m) override;
+    // Shown on the status bar.
+    void notice(Machine& m, std::string_view message) override;
+    bool tracing() const override { return trace_ != nullptr; }
+    // As a headless run writes it; the stream is flushed at every @wait, so a
+    // reader of a pipe knows when the window waits for a key.
+    void trace(Machine& m, std::string_view line, bool withDump) override;
+
+    // The run has ended: its last screen stays, with `note` on the status
+    // bar, until a key comes (a restart or power-off, or the window closed).
+    void holdUntilKey(Machine& m, const std::string& note);
+
+    // The same pace as the terminal's: a cell written at a new place takes
+    // this long, one that follows the cell before it much less; frames are
+    // drawn at most this often.
+    static constexpr double kPlacedCellSeconds = 0.0015;
+    static constexpr double kFollowingCellSeconds = 0.00025;
+    static constexpr double kFrameSeconds = 1.0 / 30;
+    static constexpr double kSecondsPerCount = 0.00005;
+    static constexpr double kMessageSeconds = 4.0;
+
+private:
+    // Serves the window (events, frames) until a key is in the buffer
+    // (untilKey) or the clock reaches `deadline`.
+    void serve(Machine& m, double deadline, bool untilKey);
+    // Handles the events already queued, then (timeout >= 0: for at most
+    // that many seconds; negative: for as long as it takes) waits for one more.
+    void drainEvents(Machine& m);
+    void waitForEvent(Machine& m, double timeout);
+    void handle(Machine& m, const SDL_Event& event);
+    void apply(Machine& m, const WindowKey& key);
+    void throwPending(Machine& m);
+    void render(Machine& m);
+    void toggleFullScreen();
+    void expireMessage();
+    void showMessage(const std::string& text);
+
+    // The machine menu, drawn over the screen: modal, as in the terminal.
+    void runMenu(Machine& m);
+    bool runShelfList(Machine& m);
+    struct MenuKey {
+        SDL_Keycode key = 0;
+        Uint16 modifiers = 0;
+    };
+    // Draws `menu` over the screen and blocks until a key is pressed.
+    MenuKey menuKey(Machine& m, const MenuOverlay& menu);
+
+    const SdlVideo& sdl_;
+    SDL_Window* window_;
+    Machine* machine_ = nullptr;  // the machine served while the clock runs
+    const PsfFont& font_;
+    std::ostream* trace_;
+    std::chrono::steady_clock::time_point start_;
+
+    std::optional<MachineInput> pending_;  // a restart or power-off, applied where the run can unwind
+    std::optional<MenuOverlay> menu_;
+    std::string message_;
+    double messageUntil_ = 0;
+
+    bool dirty_ = true;
+    std::uint64_t drawnGeneration_ = 0;
+    StatusBar drawnBar_;
+    std::optional<MenuOverlay> drawnMenu_;
+    double lastFrame_ = -1;
+    std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
+
+    double paceUntil_ = 0;
+    int lastRow_ = 0;
+    int lastCol_ = 0;
+
+    Speaker speaker_;
+    bool muted_ = false;
+};
+
+}  // namespace mivo
