@@ -84,7 +84,7 @@ TEST(DisketteInsertion, RecordedDriveAIsNeverAPath) {
         std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(machine.driveA.hasMedia(), mounted);
         if (mounted) {
-            EXPECT_EQ(*machine.driveA.folder(), m / "diskettes" / "dos");
+            EXPECT_EQ(*machine.driveA.mediaPath(), m / "diskettes" / "dos");
         } else {
             EXPECT_NE(said.find("not a diskette on the shelf: drive A: is empty"), std::string::npos) << said;
         }

@@ -192,7 +192,7 @@ TEST_F(MenuFixture, InsertAndEjectChangeDriveAAndWhatTheFolderRecords) {
     EXPECT_EQ(disketteLabel(machine), kOptionsDisketteName);
     EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, "blank1"}), "Diskette blank1 in drive A:");
     EXPECT_EQ(machine.folder.disketteInA(), "blank1");
-    EXPECT_EQ(*machine.driveA.folder(), machine.folder.shelf() / "blank1");
+    EXPECT_EQ(*machine.driveA.mediaPath(), machine.folder.shelf() / "blank1");
     EXPECT_TRUE(has(MenuChoice::Eject));
 
     EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, {}}), "Drive A: is empty");

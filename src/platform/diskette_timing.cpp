@@ -97,28 +97,37 @@ void DisketteTiming::transfer(long first, long count, bool write) {
     host_.sleepUntil(end);
 }
 
-void DisketteTiming::searchDirectory(const fs::path& folder) {
-    long entries = static_cast<long>(entriesOf(folder).size());
+long entryCountOf(const fs::path& folder) { return static_cast<long>(entriesOf(folder).size()); }
+
+void DisketteTiming::searchDirectory(const fs::path& folder) { searchDirectory(entryCountOf(folder)); }
+
+void DisketteTiming::searchDirectory(long entries) {
     long sectors = std::min(kDirectorySectors, 1 + entries / kEntriesPerSector);
     transfer(kDirectorySector, sectors, false);
 }
 
 void DisketteTiming::readFile(const fs::path& file, std::uintmax_t from, std::uintmax_t bytes) {
     if (bytes == 0) return;
-    FilePlace place = placeOf(file);
+    readFile(placeOf(file), from, bytes);
+}
+
+void DisketteTiming::readFile(FilePlace place, std::uintmax_t from, std::uintmax_t bytes) {
+    if (bytes == 0) return;
     long first = place.firstSector + static_cast<long>(from / kSectorBytes);
     long last = place.firstSector + sectorsFor(from + bytes);
     transfer(first, last - first, false);
 }
 
-void DisketteTiming::writeFile(const fs::path& file, std::uintmax_t bytes) {
-    FilePlace place = placeOf(file);
+void DisketteTiming::writeFile(const fs::path& file, std::uintmax_t bytes) { writeFile(placeOf(file), bytes); }
+
+void DisketteTiming::writeFile(FilePlace place, std::uintmax_t bytes) {
     transfer(place.firstSector, sectorsFor(bytes), true);
-    updateDirectory(file);
+    updateDirectory(place);
 }
 
-void DisketteTiming::updateDirectory(const fs::path& file) {
-    FilePlace place = placeOf(file);
+void DisketteTiming::updateDirectory(const fs::path& file) { updateDirectory(placeOf(file)); }
+
+void DisketteTiming::updateDirectory(FilePlace place) {
     transfer(kDirectorySector + std::min(kDirectorySectors - 1, place.entry / kEntriesPerSector), 1, true);
     transfer(kFirstFatSector, kFatSectors, true);
 }

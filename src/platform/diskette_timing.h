@@ -58,6 +58,8 @@ struct FilePlace {
 };
 // The place of `file` in its folder (it need not exist yet).
 FilePlace placeOf(const std::filesystem::path& file);
+// The entries a folder's directory holds as the model lays it out.
+long entryCountOf(const std::filesystem::path& folder);
 
 class DisketteTiming {
 public:
@@ -71,6 +73,12 @@ public:
     void writeFile(const std::filesystem::path& file, std::uintmax_t bytes);
     // Removing or adding an entry without data: the directory and the FATs.
     void updateDirectory(const std::filesystem::path& file);
+    // The same, where the media says where a file lies (a diskette image
+    // knows its real places).
+    void searchDirectory(long entries);
+    void readFile(FilePlace place, std::uintmax_t from, std::uintmax_t bytes);
+    void writeFile(FilePlace place, std::uintmax_t bytes);
+    void updateDirectory(FilePlace place);
     // Another diskette: what DOS had buffered is gone.
     void diskChanged() { motion_.bufferedSector = -1; }
 

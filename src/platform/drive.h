@@ -1,13 +1,16 @@
-// A DOS drive (A: or C:) mapped to a host folder.
+// A DOS drive (A: or C:) and the media in it: a host folder or a 360 KB
+// diskette image file (platform/drive_media.h).
 //
-// Names are DOS names: case-insensitive, 8.3, and confined to the folder (no
-// "..", and symbolic links are invisible, so nothing outside is ever reached).
-// Every failure throws a DiskError carrying the error kind and the operation.
+// Names are DOS names: case-insensitive, 8.3, and confined to the media (no
+// "..", and symbolic links in a folder are invisible, so nothing outside is
+// ever reached). Every failure throws a DiskError carrying the error kind and
+// the operation; faults, room and write protection are the drive's, the
+// same for both kinds of media.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,18 +18,10 @@
 
 #include "platform/disk_error.h"
 #include "platform/diskette_timing.h"
+#include "platform/drive_media.h"
 #include "platform/faults.h"
 
 namespace mivo {
-
-inline constexpr std::uintmax_t kDisketteCapacity = 362496;
-inline constexpr std::uintmax_t kClusterSize = 1024;
-
-struct DosEntry {
-    std::string name;  // DOS form, upper case
-    bool isDirectory = false;
-    std::uintmax_t size = 0;
-};
 
 class FileReader;
 class FileWriter;
@@ -40,9 +35,16 @@ public:
     // Puts a folder into the drive. A capacity makes it a diskette: writing past
     // it is a full disk. Stale temporary files of an interrupted write are removed.
     void mount(const std::filesystem::path& folder, std::optional<std::uintmax_t> capacity);
+    // Puts a diskette image file into the drive, locked for this process;
+    // false with `error` when it cannot be (another mivo has it...).
+    bool mountImage(const std::filesystem::path& file, std::string& error);
+    // A diskette, folder or image file (a regular file is an image).
+    bool insertDiskette(const std::filesystem::path& media, std::string& error);
     void eject();
-    bool hasMedia() const { return folder_.has_value(); }
-    std::optional<std::filesystem::path> folder() const { return folder_; }
+    bool hasMedia() const { return media_ != nullptr; }
+    bool holdsImage() const { return media_ && media_->isImage(); }
+    // The host folder or image file in the drive.
+    std::optional<std::filesystem::path> mediaPath() const;
     std::optional<std::uintmax_t> capacity() const { return capacity_; }
 
     FileReader openRead(std::string_view dosPath);
@@ -53,6 +55,8 @@ public:
     StreamWriter openStream(std::string_view dosPath, bool append);
     void remove(std::string_view dosPath);
     void makeDirectory(std::string_view dosPath);
+    // Removes an empty directory (not the root); no fault is consumed.
+    void removeDirectory(std::string_view dosPath);
 
     // Queries: no faults are consumed; a drive that is not ready throws NotReady.
     bool exists(std::string_view dosPath);
@@ -62,12 +66,16 @@ public:
     std::optional<std::uintmax_t> freeBytes();
     bool writeProtected() const;
 
-    // Where a failure of the host itself is told (a full host disk, an I/O
-    // error): the Mivo sees only the disk error, the user is told why.
-    void onHostFailure(std::function<void(const std::string&)> tell) { tellHost_ = std::move(tell); }
+    // A file's bytes read without a DOS file operation (no fault consumed),
+    // as the boot loader looks at a file; nullopt when it cannot be read.
+    std::optional<std::string> readQuietly(std::string_view dosPath);
+    // What names an existing file, the same for two paths (on any drives)
+    // that reach one file; nullopt when there is no such file.
+    std::optional<std::string> fileIdentity(std::string_view dosPath);
 
-    // The host path a DOS path names, or nullopt; never outside the folder.
-    std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
+    // Where a failure of the host itself is told (a full host disk, an I/O
+    // error, a damaged image): the Mivo sees only the disk error, the user is told why.
+    void onHostFailure(std::function<void(const std::string&)> tell) { tellHost_ = std::move(tell); }
 
     // A diskette drive takes its time (a memory disk has no timing).
     void setTiming(DisketteTiming* timing) { timing_ = timing; }
@@ -76,10 +84,10 @@ public:
     // else: no fault is consumed, a missing file or diskette is no error.
     void timeLoading(std::string_view dosPath, std::uintmax_t from);
 
-
-    // A replacement writes a temporary file first, beside the file it replaces:
-    // "~MIVOTMP.<pid>.XXXXXX", a new name for every write and never a DOS name,
-    // so DOS never lists it. kOldTempName is the fixed name earlier versions used.
+    // A replacement in a folder writes a temporary file first, beside the file
+    // it replaces: "~MIVOTMP.<pid>.XXXXXX", a new name for every write and
+    // never a DOS name, so DOS never lists it. kOldTempName is the fixed name
+    // earlier versions used.
     static constexpr std::string_view kTempPrefix = "~MIVOTMP.";
     static constexpr std::string_view kOldTempName = "~MIVOTMP.$$$";
     // Whether a host file name is that of a replacement's temporary file.
@@ -89,29 +97,32 @@ private:
     friend class FileWriter;
     friend class FileReader;
     friend class StreamWriter;
-    // The room a file may fill when it replaces (or grows) the file at
-    // `target`: the free space and the clusters that file holds now, as on
-    // the diskette its clusters are freed and written again. nullopt: no limit.
-    std::optional<std::uintmax_t> roomReplacing(const std::filesystem::path& target, bool exists);
+    // A DOS path as the media sees it: its parts and what it names (nullopt:
+    // a bad name, or a directory on the way missing).
+    struct Located {
+        DosParts parts;
+        std::optional<MediaNode> node;
+        bool names(NodeKind kind) const { return node && node->kind == kind; }
+    };
+    Located locate(std::string_view dosPath, FileOp op);
+    DriveMedia& ready(FileOp op, std::string_view name);
+    // Runs a media operation; a MediaFailure becomes the drive's DiskError.
+    template <class F>
+    auto guarded(FileOp op, std::string_view name, F&& f) -> decltype(f());
+    // The room a file may fill when it replaces (or grows) `node`: the free
+    // space and the clusters that file holds now, as on the diskette its
+    // clusters are freed and written again. nullopt: no limit.
+    std::optional<std::uintmax_t> roomReplacing(const Located& at);
+    // A new entry needs a free slot in its directory (the root holds 112).
+    void checkEntryRoom(const Located& at, FileOp op, std::string_view name);
+    FilePlace placeOf(const Located& at);
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
-    // A host call failed with `err` on `hostPath`: tells the user what became
-    // of the drive (`after`), then fails as `kind`.
-    [[noreturn]] void hostFail(int err, const char* doing, const std::filesystem::path& hostPath, int kind,
-                               FileOp op, std::string_view name,
-                               const char* after = "the drive is as it was") const;
+    [[noreturn]] void failMedia(const MediaFailure& f, FileOp op, std::string_view name) const;
     void checkFault(FileOp op, std::string_view name);
-    const std::filesystem::path& readyFolder(FileOp op, std::string_view name) const;
-    // Resolves a path: existing components matched case-insensitively. The last
-    // component may be missing when `allowMissingLast`; it then gets the upper-case name.
-    std::optional<std::filesystem::path> resolve(std::string_view dosPath, FileOp op,
-                                                 bool allowMissingLast, bool& lastExists);
 
     char letter_;
     FaultQueue* faults_;
-    // Files a stream write holds open: the size their directory entries show
-    // until they are closed (what DIR sees while its own output goes there).
-    std::map<std::filesystem::path, std::uintmax_t> openStreams_;
-    std::optional<std::filesystem::path> folder_;
+    std::shared_ptr<DriveMedia> media_;
     std::optional<std::uintmax_t> capacity_;
     std::function<void(const std::string&)> tellHost_;
     DisketteTiming* timing_ = nullptr;
@@ -157,17 +168,16 @@ public:
 
 private:
     friend class Drive;
-    FileWriter(Drive* drive, std::string name, std::filesystem::path tmp,
-               std::filesystem::path target, int fd, std::optional<std::uintmax_t> room)
-        : drive_(drive), name_(std::move(name)), tmp_(std::move(tmp)), target_(std::move(target)),
-          fd_(fd), room_(room) {}
+    FileWriter(Drive* drive, std::string name, DosParts parts, std::unique_ptr<MediaWrite> write,
+               std::optional<std::uintmax_t> room)
+        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), write_(std::move(write)),
+          room_(room) {}
     void append(std::string_view bytes, FileOp op);
-    void abandon();
+    void abandon() { write_.reset(); }
     Drive* drive_;
     std::string name_;
-    std::filesystem::path tmp_;
-    std::filesystem::path target_;
-    int fd_ = -1;
+    DosParts parts_;
+    std::unique_ptr<MediaWrite> write_;
     std::optional<std::uintmax_t> room_;
     std::uintmax_t written_ = 0;
 };
@@ -184,15 +194,14 @@ public:
 
 private:
     friend class Drive;
-    StreamWriter(Drive* drive, std::string name, std::filesystem::path host, int fd, std::uintmax_t size,
+    StreamWriter(Drive* drive, std::string name, DosParts parts, std::unique_ptr<MediaStream> stream,
                  std::optional<std::uintmax_t> room)
-        : drive_(drive), name_(std::move(name)), host_(std::move(host)), fd_(fd), size_(size), room_(room) {}
-    void release();
+        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), stream_(std::move(stream)),
+          room_(room) {}
     Drive* drive_;
     std::string name_;
-    std::filesystem::path host_;
-    int fd_ = -1;
-    std::uintmax_t size_ = 0;  // where the next write goes
+    DosParts parts_;
+    std::unique_ptr<MediaStream> stream_;
     std::optional<std::uintmax_t> room_;
 };
 

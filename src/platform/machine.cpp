@@ -78,10 +78,13 @@ bool Machine::insertDiskette(const std::string& nameOrPath, std::string& error) 
         // A folder of the user's: put in for this session; drive-a records no
         // diskette, since it only ever names one on the shelf.
         if (!driveFolderAllowed(nameOrPath, error)) return false;
-        if (!record("")) return false;
+        if (!driveA.insertDiskette(nameOrPath, error)) return false;
+        if (!record("")) {
+            mountRecordedDiskette();
+            return false;
+        }
         driveAFixed = false;
         disketteName_ = nameOrPath;
-        driveA.mount(nameOrPath, kDisketteCapacity);
         return true;
     }
     if (!nameOrPath.empty()) {
@@ -93,7 +96,11 @@ bool Machine::insertDiskette(const std::string& nameOrPath, std::string& error) 
             error = "no such diskette " + nameOrPath + "; " + shelfList(folder);
             return false;
         }
-        if (!driveFolderAllowed(folder.disketteFolder(nameOrPath), error)) return false;
+        if (!driveFolderAllowed(folder.disketteMedia(nameOrPath), error)) return false;
+    }
+    if (!nameOrPath.empty() && folder.shelfIsImage(nameOrPath)) {
+        // An image is taken (locked) first: one another mivo has stays out.
+        if (!driveA.insertDiskette(folder.disketteMedia(nameOrPath), error)) return false;
     }
     if (!record(nameOrPath)) return false;
     driveAFixed = false;
@@ -105,15 +112,17 @@ void Machine::mountRecordedDiskette() {
     if (driveAFixed) return;
     std::string name = folder.disketteInA();
     std::string error;
-    if (!name.empty() && (!isShelfName(name) || !driveFolderAllowed(folder.disketteFolder(name), error))) {
+    if (!name.empty() && (!isShelfName(name) || !driveFolderAllowed(folder.disketteMedia(name), error))) {
         host.notice(*this, "drive-a names \"" + name + "\", which is not a diskette on the shelf: drive A: is empty");
         name.clear();
     }
     disketteName_ = name;
     if (disketteName_.empty()) {
         driveA.eject();
-    } else {
-        driveA.mount(folder.disketteFolder(disketteName_), kDisketteCapacity);
+    } else if (!driveA.insertDiskette(folder.disketteMedia(disketteName_), error)) {
+        host.notice(*this, "drive A: is empty: " + error);
+        disketteName_.clear();
+        driveA.eject();
     }
 }
 

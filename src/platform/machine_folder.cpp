@@ -187,7 +187,7 @@ bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error
 bool MachineFolder::shelfHas(const std::vector<std::string>& names) const {
     std::error_code ec;
     for (const auto& n : names)
-        if (!fs::is_directory(shelf() / n, ec)) return false;
+        if (!fs::is_directory(shelf() / n, ec) && !fs::is_regular_file(shelf() / (n + ".img"), ec)) return false;
     return true;
 }
 
@@ -207,12 +207,36 @@ fs::path MachineFolder::disketteFolder(const std::string& nameOrPath) const {
     return shelf() / nameOrPath;
 }
 
+fs::path MachineFolder::disketteMedia(const std::string& nameOrPath) const {
+    fs::path named = disketteFolder(nameOrPath);
+    if (nameOrPath.find('/') != std::string::npos) return named;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(named, ec))) return named;
+    fs::path image = shelf() / (nameOrPath + ".img");
+    if (fs::is_regular_file(fs::symlink_status(image, ec))) return image;
+    return named;
+}
+
+bool MachineFolder::shelfIsImage(const std::string& name) const {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(disketteMedia(name), ec));
+}
+
 std::vector<std::string> MachineFolder::shelfNames() const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(shelf(), ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(shelf(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        if (it->is_symlink(typeEc)) continue;
+        if (it->is_directory(typeEc)) {
+            names.push_back(name);
+        } else if (it->is_regular_file(typeEc) && name.size() > 4 && name.ends_with(".img") && name[0] != '.') {
+            names.push_back(name.substr(0, name.size() - 4));
+        }
+    }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
@@ -220,7 +244,9 @@ std::string MachineFolder::freshShelfName(const std::string& stem) const {
     std::error_code ec;
     for (int i = 1;; ++i) {
         std::string name = stem + std::to_string(i);
-        if (!fs::exists(shelf() / name, ec)) return name;
+        if (!fs::exists(fs::symlink_status(shelf() / name, ec)) &&
+            !fs::exists(fs::symlink_status(shelf() / (name + ".img"), ec)))
+            return name;
     }
 }
 

@@ -3,6 +3,7 @@
 //   DIR/marker          the stage marker, one byte
 //   DIR/C/              drive C:, the memory disk
 //   DIR/diskettes/NAME/ the shelf: each diskette is a folder
+//   DIR/diskettes/NAME.img  or a 360 KB diskette image file
 //   DIR/drive-a         the name of the diskette in drive A: (absent or empty: none)
 //   DIR/printer.txt     what the printer received
 #pragma once
@@ -58,7 +59,7 @@ public:
     bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
                  bool powersOn, std::string& error);
 
-    // Whether the shelf holds a diskette of each of these names.
+    // Whether the shelf holds a diskette of each of these names (either kind).
     bool shelfHas(const std::vector<std::string>& names) const;
 
     // The diskette recorded in drive A: (empty: none).
@@ -66,11 +67,19 @@ public:
     bool setDisketteInA(const std::string& name, std::string& error);
     // A shelf name, or a folder path (anything with a slash).
     std::filesystem::path disketteFolder(const std::string& nameOrPath) const;
+    // What a shelf name or a path names: the folder NAME/, or else the image
+    // NAME.img (the folder wins when the shelf holds both); a path as it is.
+    std::filesystem::path disketteMedia(const std::string& nameOrPath) const;
+    // The shelf's diskettes by name, folders and images alike (an image
+    // "NAME.img" is "NAME"), each name once.
     std::vector<std::string> shelfNames() const;
+    // Whether the shelf's diskette of this name is an image file.
+    bool shelfIsImage(const std::string& name) const;
     // Puts a diskette that is not on the shelf yet there, whole (built aside,
     // then renamed into place); false with `error` on failure.
     bool writeDiskette(const DisketteImage& image, std::string& error) const;
-    // A new, unused shelf name with the given stem ("blank3").
+    // A new, unused shelf name with the given stem ("blank3"): neither a
+    // folder nor an image has it.
     std::string freshShelfName(const std::string& stem) const;
 
 private:

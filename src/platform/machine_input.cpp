@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/diskette_export.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +22,12 @@ std::string changeDiskette(Machine& m, const std::string& name) {
     return name.empty() ? "Drive A: is empty" : "Diskette " + name + " in drive A:";
 }
 
-// The tab is the folder's mode bits: closed, no write bit at all; opened, the
-// owner's write bit back.
+// The tab is the mode bits of the diskette's folder or image file: closed, no
+// write bit at all; opened, the owner's write bit back.
 std::string flipWriteProtect(Machine& m) {
-    auto folder = m.driveA.folder();
+    auto folder = m.driveA.mediaPath();
     std::error_code ec;
-    if (!folder || !fs::is_directory(*folder, ec)) {
+    if (!folder || !fs::exists(*folder, ec)) {
         m.trace("@write-protect-error no diskette in A:");
         return "No diskette in drive A:";
     }
@@ -47,14 +48,26 @@ std::string flipWriteProtect(Machine& m) {
 
 std::string makeBlankDiskette(Machine& m) {
     std::string name = m.folder.freshShelfName("blank");
-    std::error_code ec;
-    if (!fs::create_directory(m.folder.shelf() / name, ec) || ec) {
-        std::string why = ec ? ec.message() : std::string("it exists");
+    std::string why;
+    if (!makeBlankImage(m.folder.shelf() / (name + ".img"), why)) {
         m.trace("@diskette-new-error " + why);
         return "Cannot make a blank diskette: " + why;
     }
     m.trace("@diskette-new " + name);
     return "New blank diskette " + name + " on the shelf";
+}
+
+std::string exportImage(Machine& m, const std::string& name) {
+    std::string why;
+    if (name.empty() || name.find('/') != std::string::npos || m.folder.shelfIsImage(name) ||
+        !fs::is_directory(m.folder.disketteMedia(name))) {
+        why = "\"" + name + "\" is not a folder diskette on the shelf";
+    } else if (exportFolderAsImage(m.folder.disketteMedia(name), m.folder.shelf() / (name + ".img"), why)) {
+        m.trace("@diskette-export " + name);
+        return "Diskette " + name + " exported as diskettes/" + name + ".img";
+    }
+    m.trace("@diskette-export-error " + why);
+    return "Cannot export " + name + ": " + why;
 }
 
 }  // namespace
@@ -73,6 +86,7 @@ std::string applyInput(Machine& m, const MachineInput& input) {
         case MachineInput::Kind::Diskette: return changeDiskette(m, input.text);
         case MachineInput::Kind::FlipWriteProtect: return flipWriteProtect(m);
         case MachineInput::Kind::NewBlankDiskette: return makeBlankDiskette(m);
+        case MachineInput::Kind::ExportImage: return exportImage(m, input.text);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // What comes to the machine from outside the program: keys typed, Caps Lock,
 // the restart keys and the power switch, diskettes in drive A: and their
-// write-protect tab, and new blank diskettes for the shelf. Every front-end
+// write-protect tab, new blank diskettes for the shelf and images of its
+// folder diskettes. Every front-end
 // maps its own input (terminal keys, the machine menu, a key script) onto
 // these and hands them to applyInput, the one place they act.
 #pragma once
@@ -19,7 +20,8 @@ struct MachineInput {
         PowerOff,          // the machine is switched off
         Diskette,          // puts diskette `text` (shelf name or folder path) in A:; empty ejects
         FlipWriteProtect,  // closes or opens the tab of the diskette in A:
-        NewBlankDiskette,  // a new empty diskette on the shelf, blank1, blank2, ... (the first free)
+        NewBlankDiskette,  // a new empty diskette image on the shelf, blankN.img (the first free N)
+        ExportImage,       // the shelf's folder diskette `text` as an image beside it, diskettes/NAME.img
     };
     Kind kind;
     std::string text;  // the character, the key string, or the diskette
@@ -29,7 +31,7 @@ struct MachineInput {
 // Applies an input to the machine and returns the one-line message that says
 // what happened (an error says what failed). Restart and power-off throw
 // MachineEvent, which unwinds the program wherever it is. Diskette changes
-// are traced (@diskette, @write-protect, @diskette-new).
+// are traced (@diskette, @write-protect, @diskette-new, @diskette-export).
 std::string applyInput(Machine& m, const MachineInput& input);
 
 }  // namespace mivo

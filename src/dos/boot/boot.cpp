@@ -51,10 +51,9 @@ bool hasSystemFiles(Drive& a) {
 // The boot loader looks at COMMAND.COM without DOS file operations (an
 // injected fault is left for DOS's own operations).
 bool hasCommandInterpreter(Drive& a) {
-    auto host = a.hostPath(std::string("\\") + kCommandFile);
-    std::string content;
-    if (!host || !readHostFile(*host, content)) return false;
-    auto tag = builtinTagOf(content);
+    auto content = a.readQuietly(std::string("\\") + kCommandFile);
+    if (!content) return false;
+    auto tag = builtinTagOf(*content);
     return tag && tag->kind == BuiltinKind::Program && tag->name == "COMMAND";
 }
 

@@ -1,7 +1,5 @@
 #include "dos/disks/diskette_image_io.h"
 
-#include <filesystem>
-
 #include "dos/disks/dos_path.h"
 
 namespace mivo {
@@ -29,11 +27,7 @@ void eraseDirectory(Drive& d, const std::string& dir, int depth) {
             continue;
         }
         if (depth < 8) eraseDirectory(d, path, depth + 1);
-        // Empty now (as far as DOS sees it); hostPath never leaves the drive.
-        auto host = d.hostPath(path);
-        std::error_code ec;
-        if (!host || !std::filesystem::remove(*host, ec))
-            throw DiskError{errkind::Media, FileOp::WriteOpen, d.letter(), path};
+        d.removeDirectory(path);  // empty now, as far as DOS sees it
     }
 }
 

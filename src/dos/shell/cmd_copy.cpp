@@ -185,8 +185,8 @@ void cmdCopy(DosSession& s, std::string_view tail) {
         std::string path = joinDosPath(target.dir, canonicalDosName(name).empty() ? name : canonicalDosName(name));
         if (!fromKeyboard && !join) {
             Drive* sd = s.drive(so.drive);
-            auto a = sd ? sd->hostPath(so.path) : std::nullopt;
-            auto b = dd->hostPath(path);
+            auto a = sd ? sd->fileIdentity(so.path) : std::nullopt;
+            auto b = dd->fileIdentity(path);
             if (a && b && *a == *b) {
                 s.outLine("File cannot be copied onto itself");
                 finish();

@@ -1,5 +1,7 @@
 // DIR: the files of a directory, with /W (wide) and /P (a page at a time).
-// The Mivo has no clock, so every file shows the date DOS starts with.
+// Each entry shows the date and time its directory entry holds; the Mivo has
+// no clock, so what it writes (and every file of a folder) shows the date DOS
+// starts with, 1-01-80 12:00a.
 #include <cstdio>
 
 #include "dos/session/command_parse.h"
@@ -11,19 +13,33 @@
 namespace mivo {
 namespace {
 
-constexpr const char* kDate = "1-01-80";
-constexpr const char* kTime = "12:00a";
+// "1-01-80" and "12:00a" from a directory entry's packed date and time.
+std::string dateOf(std::uint16_t date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u-%02u-%02u", (date >> 5) & 0x0Fu, date & 0x1Fu, (80u + (date >> 9)) % 100u);
+    return buf;
+}
+
+std::string timeOf(std::uint16_t time) {
+    unsigned hour = (time >> 11) & 0x1Fu, minute = (time >> 5) & 0x3Fu;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u:%02u%c", hour % 12 == 0 ? 12 : hour % 12, minute % 100, hour < 12 ? 'a' : 'p');
+    return buf;
+}
 
 // "COMMAND  COM    17408   1-01-80  12:00a": 39 columns, so that a line
 // never fills the 40-column row.
 std::string entryLine(const DosEntry& e) {
     std::string base = e.name.substr(0, e.name.find('.'));
     std::string ext = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
-    char buf[64];
+    std::string date = dateOf(e.date), time = timeOf(e.time);
+    char buf[96];
     if (e.isDirectory) {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s %-8s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", kDate, kTime);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s %-8s  %8s  %6s", base.c_str(), ext.c_str(), "<DIR>", date.c_str(),
+                      time.c_str());
     } else {
-        std::snprintf(buf, sizeof buf, "%-8s %-3s%9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, kDate, kTime);
+        std::snprintf(buf, sizeof buf, "%-8s %-3s%9ju  %8s  %6s", base.c_str(), ext.c_str(), e.size, date.c_str(),
+                      time.c_str());
     }
     return buf;
 }

@@ -1,5 +1,4 @@
 // CD (CHDIR), MD (MKDIR) and RD (RMDIR).
-#include <filesystem>
 
 #include "dos/session/command_parse.h"
 #include "dos/session/critical_error.h"
@@ -80,10 +79,11 @@ void cmdRmdir(DosSession& s, std::string_view tail) {
     withRetry(s, [&] {
         if (d->writeProtected()) throw DiskError{errkind::WriteProtected, FileOp::WriteOpen, p->drive, dir};
     });
-    // The folder is empty and inside the drive (hostPath never leaves it).
-    auto host = d->hostPath(dir);
-    std::error_code ec;
-    if (!host || !std::filesystem::remove(*host, ec)) s.outLine(fail);
+    try {
+        d->removeDirectory(dir);
+    } catch (const DiskError&) {
+        s.outLine(fail);
+    }
 }
 
 }  // namespace mivo

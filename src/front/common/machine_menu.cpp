@@ -18,6 +18,9 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
                      std::string("Write-protect tab: ") + (disketteInAWriteProtected(m) ? "on" : "off")});
     }
     e.push_back({MenuChoice::NewBlank, "New blank diskette"});
+    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
+    if (!inA.empty() && inA.find('/') == std::string::npos && !m.driveA.holdsImage())
+        e.push_back({MenuChoice::ExportImage, "Export " + inA + " as " + inA + ".img"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
     e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (speakerMuted ? "muted" : "on")});
@@ -31,8 +34,10 @@ std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::st
     std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
     for (const std::string& name : names) {
         std::string label = (name == inA ? "* " : "  ") + name;
+        bool image = m.folder.shelfIsImage(name);
+        if (image) label += " (image)";
         std::error_code ec;
-        auto perms = std::filesystem::status(m.folder.shelf() / name, ec).permissions();
+        auto perms = std::filesystem::status(m.folder.disketteMedia(name), ec).permissions();
         if (!ec && (perms & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                              std::filesystem::perms::others_write)) == std::filesystem::perms::none)
             label += " [WP]";
@@ -46,6 +51,7 @@ std::string carryOut(Machine& m, MenuChoice choice) {
         case MenuChoice::Eject: return applyInput(m, {MachineInput::Kind::Diskette, {}});
         case MenuChoice::WriteProtect: return applyInput(m, {MachineInput::Kind::FlipWriteProtect, {}});
         case MenuChoice::NewBlank: return applyInput(m, {MachineInput::Kind::NewBlankDiskette, {}});
+        case MenuChoice::ExportImage: return applyInput(m, {MachineInput::Kind::ExportImage, m.disketteName()});
         case MenuChoice::CapsLock: return applyInput(m, {MachineInput::Kind::CapsLock, {}});
         case MenuChoice::Screenshot: {
             std::string path, error;

@@ -13,6 +13,7 @@ enum class MenuChoice {
     Eject,
     WriteProtect,  // flips the tab of the diskette in A:
     NewBlank,
+    ExportImage,   // the folder diskette in A: as an image beside it on the shelf
     CapsLock,
     Screenshot,
     Mute,          // the speaker: the front-end that plays the tone mutes it
@@ -26,11 +27,12 @@ struct MenuEntry {
 };
 
 // The entries for the machine as it stands: eject and the write-protect tab
-// only with a diskette in A:; the speaker's entry says whether it is muted.
+// only with a diskette in A:, export only with a shelf folder diskette there;
+// the speaker's entry says whether it is muted.
 std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted = false);
 
 // The shelf as the diskette list shows it, in the order of `names`: the
-// diskette in A: and write-protected ones are marked.
+// diskette in A:, images and write-protected ones are marked.
 std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::string>& names);
 
 // Carries out a choice that acts at once on the machine (not Diskettes,

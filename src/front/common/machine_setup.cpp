@@ -43,7 +43,8 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     if (o.driveA) {
         if (!m.driveFolderAllowed(*o.driveA, error)) return false;
         m.driveAFixed = true;
-        m.driveA.mount(*o.driveA, kDisketteCapacity);
+        // A folder, or a regular file as a diskette image (taken for this run).
+        if (!m.driveA.insertDiskette(*o.driveA, error)) return false;
     } else {
         m.mountRecordedDiskette();
     }

@@ -10,7 +10,7 @@ std::string disketteLabel(const Machine& m) {
     if (!m.driveA.hasMedia()) return {};
     std::string name = m.disketteName();
     if (!name.empty()) return name;
-    return m.driveA.folder()->string();
+    return m.driveA.mediaPath()->string();
 }
 
 }  // namespace mivo

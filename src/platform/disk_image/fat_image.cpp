@@ -139,6 +139,39 @@ std::string FatImage::readFile(std::string_view path) const {
     return out;
 }
 
+std::optional<FatImage::Place> FatImage::placeOf(std::string_view path) const {
+    Target t;
+    try {
+        t = locate(bytes_, path);
+    } catch (const ImageError& e) {
+        if (e.code() == ImageErrc::PathNotFound) return std::nullopt;
+        throw;
+    }
+    Place place;
+    if (t.exists) {
+        place.slot = t.entry.index;
+        place.cluster = t.entry.record.cluster;
+        return place;
+    }
+    place.slot = usedEntries(bytes_, t.parent).size();
+    for (std::uint16_t c = kFirstCluster; c <= kLastCluster; ++c) {
+        if (fatEntry(bytes_, c) == kFreeCluster) {
+            place.cluster = c;
+            break;
+        }
+    }
+    return place;
+}
+
+std::size_t FatImage::freeRootSlots() const {
+    std::size_t free = 0;
+    for (std::size_t i = 0; i < kRootEntries; ++i) {
+        auto first = static_cast<std::uint8_t>(bytes_[kRootOffset + i * kEntryBytes]);
+        if (first == kEndMark || first == kDeletedMark) ++free;
+    }
+    return free;
+}
+
 std::uint32_t FatImage::freeBytes() const {
     return std::uint32_t{freeClusterCount(bytes_)} * kClusterBytes;
 }

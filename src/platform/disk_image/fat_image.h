@@ -32,6 +32,16 @@ public:
     // The entry a path names, or nullopt (the root has none).
     std::optional<DirEntryInfo> find(std::string_view path) const;
     std::string readFile(std::string_view path) const;
+    // Where a file lies: its slot in its directory and its first cluster (0
+    // for an empty file). For a missing file, the slot and cluster a new one
+    // would take. Nullopt when a directory on the way is missing.
+    struct Place {
+        std::size_t slot = 0;
+        std::uint16_t cluster = 0;
+    };
+    std::optional<Place> placeOf(std::string_view path) const;
+    // Free slots left in the root directory (112 in all).
+    std::size_t freeRootSlots() const;
     std::uint32_t freeBytes() const;
     std::string volumeLabel() const;  // empty when the root holds none
 

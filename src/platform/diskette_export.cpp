@@ -1,0 +1,71 @@
+#include "platform/diskette_export.h"
+
+#include "platform/disk_image/image_file.h"
+#include "platform/drive.h"
+
+namespace fs = std::filesystem;
+namespace di = mivo::disk_image;
+
+namespace mivo {
+namespace {
+
+bool saveNew(const fs::path& image, const di::FatImage& content, std::string& error) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(image, ec))) {
+        error = image.filename().string() + " is there already";
+        return false;
+    }
+    try {
+        di::saveImage(image, content);
+    } catch (const di::ImageError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void copyDirectory(Drive& from, const std::string& dir, di::FatImage& to, int depth) {
+    for (const DosEntry& e : from.list(dir)) {
+        std::string path = (dir == "\\" ? dir : dir + "\\") + e.name;
+        if (e.isDirectory) {
+            to.makeDirectory(path);
+            if (depth < 8) copyDirectory(from, path, to, depth + 1);
+        } else {
+            FileReader r = from.openRead(path);
+            to.writeFile(path, r.readAll());
+        }
+    }
+}
+
+}  // namespace
+
+bool makeBlankImage(const fs::path& image, std::string& error) { return saveNew(image, di::FatImage::blank(), error); }
+
+bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        error = folder.string() + " is not a folder diskette";
+        return false;
+    }
+    Drive source('A', nullptr);
+    source.mount(folder, std::nullopt);
+    di::FatImage out = di::FatImage::blank();
+    try {
+        copyDirectory(source, "\\", out, 0);
+    } catch (const DiskError& e) {
+        error = "cannot read " + e.name + " in " + folder.string();
+        return false;
+    } catch (const di::ImageError& e) {
+        if (e.code() == di::ImageErrc::RootFull) {
+            error = "its root holds more than 112 entries";
+        } else if (e.code() == di::ImageErrc::DiskFull) {
+            error = "it holds more than a 360 KB diskette";
+        } else {
+            error = std::string(di::describe(e.code())) + " (" + e.where() + ")";
+        }
+        return false;
+    }
+    return saveNew(image, out, error);
+}
+
+}  // namespace mivo

@@ -1,0 +1,106 @@
+// What a drive holds: a host folder or a diskette image. The drive checks
+// faults, room and write protection and charges the diskette's time; the
+// media finds, reads and changes the files. Paths reach the media split into
+// valid DOS names (upper case), the root being no part at all.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/diskette_timing.h"
+
+namespace mivo {
+
+inline constexpr std::uintmax_t kDisketteCapacity = 362496;
+inline constexpr std::uintmax_t kClusterSize = 1024;
+// Entries a diskette's root directory holds, folder or image alike.
+inline constexpr std::size_t kRootEntryLimit = 112;
+
+// New entries, and every entry of a folder, show 1-01-80 12:00a: the Mivo keeps no clock.
+inline constexpr std::uint16_t kFirstDosDate = 0x0021;
+inline constexpr std::uint16_t kFirstDosTime = 0x0000;
+
+struct DosEntry {
+    std::string name;  // DOS form, upper case
+    bool isDirectory = false;
+    std::uintmax_t size = 0;
+    std::uint16_t date = kFirstDosDate;  // as a directory entry holds them
+    std::uint16_t time = kFirstDosTime;
+};
+
+using DosParts = std::vector<std::string>;
+
+// A media operation that failed: the drive error kind and, when the host or
+// the image itself is at fault, what to tell the user.
+struct MediaFailure {
+    int kind;
+    std::string tell;
+};
+
+enum class NodeKind { Missing, File, Directory, Other };
+
+struct MediaNode {
+    NodeKind kind = NodeKind::Missing;
+    std::uintmax_t size = 0;
+};
+
+// A whole-file replacement in progress; destroyed uncommitted, it leaves the
+// old file as it was.
+class MediaWrite {
+public:
+    virtual ~MediaWrite() = default;
+    virtual void append(std::string_view bytes) = 0;
+    virtual void commit() = 0;
+};
+
+// A file written in place as output comes: created or emptied when opened.
+class MediaStream {
+public:
+    virtual ~MediaStream() = default;
+    // Where the next write goes (an appended file's end, past a final 26).
+    virtual std::uintmax_t size() const = 0;
+    virtual void write(std::string_view bytes) = 0;
+    virtual void close() = 0;
+};
+
+class DriveMedia {
+public:
+    virtual ~DriveMedia() = default;
+    // The host folder or image file.
+    virtual const std::filesystem::path& location() const = 0;
+    virtual bool isImage() const = 0;
+    // Throws MediaFailure when the media cannot be used now (gone, damaged).
+    virtual void check() = 0;
+    virtual bool writeProtected() const = 0;
+
+    // Nullopt when a directory on the way is missing or not a directory.
+    virtual std::optional<MediaNode> find(const DosParts& path) = 0;
+    // The entries of a directory that exists, in DOS name order for a folder
+    // and directory order for an image.
+    virtual std::vector<DosEntry> list(const DosParts& dir) = 0;
+    virtual std::uintmax_t usedBytes() = 0;
+    // Nullopt: no limit (a memory disk).
+    virtual std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) = 0;
+    // Whether one more entry fits in the directory (the root holds 112).
+    virtual bool roomForEntry(const DosParts& dir) = 0;
+
+    virtual std::string read(const DosParts& path, std::uintmax_t limit) = 0;
+    virtual std::unique_ptr<MediaWrite> replace(const DosParts& path) = 0;
+    virtual std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) = 0;
+    virtual void removeFile(const DosParts& path) = 0;
+    virtual void makeDirectory(const DosParts& path) = 0;
+    virtual void removeDirectory(const DosParts& path) = 0;
+
+    // What names one file: equal for two paths (on any drives) that reach the same file.
+    virtual std::string identity(const DosParts& path) = 0;
+    // Where a file lies on the diskette (it need not exist yet), and how
+    // many entries the root holds: the drive's timing needs both.
+    virtual FilePlace placeOf(const DosParts& path) = 0;
+    virtual long rootEntryCount() = 0;
+};
+
+}  // namespace mivo

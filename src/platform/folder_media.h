@@ -1,0 +1,53 @@
+// A drive's media that is a host folder: DOS names map case-insensitively
+// onto the folder's entries, confined to it (no "..", symbolic links are
+// invisible). A whole-file write goes to a temporary file beside the old one
+// ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is renamed over it.
+#pragma once
+#include <map>
+#include <memory>
+
+#include "platform/drive_media.h"
+
+namespace mivo {
+
+class FolderMedia : public DriveMedia, public std::enable_shared_from_this<FolderMedia> {
+public:
+    // Stale temporary files of an interrupted write are removed.
+    explicit FolderMedia(std::filesystem::path folder);
+
+    const std::filesystem::path& location() const override { return folder_; }
+    bool isImage() const override { return false; }
+    void check() override;
+    bool writeProtected() const override;
+
+    std::optional<MediaNode> find(const DosParts& path) override;
+    std::vector<DosEntry> list(const DosParts& dir) override;
+    std::uintmax_t usedBytes() override;
+    std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
+    bool roomForEntry(const DosParts& dir) override;
+
+    std::string read(const DosParts& path, std::uintmax_t limit) override;
+    std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
+    std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
+    void removeFile(const DosParts& path) override;
+    void makeDirectory(const DosParts& path) override;
+    void removeDirectory(const DosParts& path) override;
+
+    std::string identity(const DosParts& path) override;
+    FilePlace placeOf(const DosParts& path) override;
+    long rootEntryCount() override;
+
+private:
+    friend class FolderStream;
+    // The host path of a DOS path: existing components matched case-
+    // insensitively, a missing last one in upper case. Nullopt when a
+    // directory on the way is missing.
+    std::optional<std::filesystem::path> hostOf(const DosParts& path, bool& exists);
+
+    std::filesystem::path folder_;
+    // Files a stream write holds open: the size their directory entries show
+    // until they are closed (what DIR sees while its own output goes there).
+    std::map<std::filesystem::path, std::uintmax_t> openStreams_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,68 @@
+// A drive's media that is a 360 KB FAT12 diskette image file. The image is
+// read and checked whole when it changes on the host, and every change a DOS
+// operation makes is saved whole when that operation completes: the new
+// image is written beside the old one and renamed over it, keeping its mode.
+// The file is locked (flock) while it is in the drive, so a second mivo
+// cannot use it at the same time.
+#pragma once
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/disk_image/fat_image.h"
+#include "platform/drive_media.h"
+
+namespace mivo {
+
+class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageMedia> {
+public:
+    // Takes the image file: nullptr with `error` when another process has it
+    // or it cannot be opened. A damaged image is taken; using it is the error.
+    static std::shared_ptr<ImageMedia> open(const std::filesystem::path& file, std::string& error);
+    ~ImageMedia() override;
+    ImageMedia(const ImageMedia&) = delete;
+    ImageMedia& operator=(const ImageMedia&) = delete;
+
+    const std::filesystem::path& location() const override { return file_; }
+    bool isImage() const override { return true; }
+    void check() override;
+    bool writeProtected() const override;
+
+    std::optional<MediaNode> find(const DosParts& path) override;
+    std::vector<DosEntry> list(const DosParts& dir) override;
+    std::uintmax_t usedBytes() override;
+    std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
+    bool roomForEntry(const DosParts& dir) override;
+
+    std::string read(const DosParts& path, std::uintmax_t limit) override;
+    std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
+    std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
+    void removeFile(const DosParts& path) override;
+    void makeDirectory(const DosParts& path) override;
+    void removeDirectory(const DosParts& path) override;
+
+    std::string identity(const DosParts& path) override;
+    FilePlace placeOf(const DosParts& path) override;
+    long rootEntryCount() override;
+
+    // Writes a whole file into the image and saves it (a whole-file write's close).
+    void writeWhole(const DosParts& path, std::string_view content);
+
+private:
+    ImageMedia(std::filesystem::path file, int lockFd) : file_(std::move(file)), lockFd_(lockFd) {}
+    // The image as the file holds it now: read again when the file changed.
+    disk_image::FatImage& image();
+    // Runs a change on the image and saves the result whole; a refused or
+    // failed change leaves both the file and the image in memory as they were.
+    template <class Change>
+    void change(Change&& apply);
+    void save(const disk_image::FatImage& next);
+
+    std::filesystem::path file_;
+    int lockFd_ = -1;
+    std::optional<disk_image::FatImage> image_;
+    struct stat seen_ {};  // the file the image in memory was read from
+    std::string damageTold_;  // the last damage told, so it is told once
+};
+
+}  // namespace mivo
