@@ -1,6 +1,8 @@
 // Diskette images against other FAT tools: fsck.fat finds no fault in images
 // this library made and changed, mtools sees the same files byte for byte,
-// and an image made and filled by mtools reads correctly here. Skipped, with
+// and an image made and filled by mtools reads correctly here. Then the whole
+// program on images: the backup course, the application course on an image
+// mtools made, and a DOS session, each checked by the same tools. Skipped, with
 // the reason, when dosfstools or mtools are not installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,8 +10,11 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "dos_fixture.h"
 #include "harness.h"
+#include "platform/diskette_export.h"
 #include "platform/disk_image/dir_entry.h"
 #include "platform/disk_image/fat12_geometry.h"
 #include "platform/disk_image/image_file.h"
@@ -211,3 +216,168 @@ TEST(DiskImageTools, AnImageMadeAndFilledByMtoolsIsReadAndOurChangesPassFsck) {
 
 }  // namespace
 }  // namespace mivo::disk_image
+
+// ---- the whole program on images, checked by the same tools
+
+namespace mivo::test {
+namespace {
+
+using disk_image::DirEntryInfo;
+using disk_image::FatImage;
+using disk_image::loadImage;
+using disk_image::runTool;
+using disk_image::saveImage;
+
+const std::string kBackupCourse = "<Space> <Space> a b {A=dos}c x {A=blank1}x n <Esc>";
+const std::string kApplicationCourse = "<PgDn> <Space> a <Space> {A=app}x";
+
+bool haveImageTools() {
+    for (const char* t : {"fsck.fat", "mdir", "mtype", "mformat", "mcopy"})
+        if (runTool(std::string("command -v ") + t + " >/dev/null").status != 0) return false;
+    return true;
+}
+
+#define REQUIRE_IMAGE_TOOLS()                                                                      \
+    do {                                                                                           \
+        if (!haveImageTools()) GTEST_SKIP() << "dosfstools or mtools not installed (scripts/setup installs them)"; \
+    } while (0)
+
+// Every file of an image by its path ("/SUB/X.TXT"), read by this library.
+std::map<std::string, std::string> filesOf(const fs::path& image) {
+    std::map<std::string, std::string> files;
+    std::set<std::string> paths;
+    disk_image::walk(loadImage(image), "", files, paths);
+    return files;
+}
+
+// Every file under a folder diskette by the path mtools would give it.
+std::map<std::string, std::string> filesOfFolder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = "/" + fs::relative(e.path(), folder).generic_string();
+        for (char& c : rel) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        files[rel] = readBytes(e.path());
+    }
+    return files;
+}
+
+// A machine folder as a first boot sets it up.
+fs::path preparedMachine(const TempDir& dir) {
+    fs::path m = dir / "machine";
+    RunResult r = runHeadless(m, "", {"boot"});
+    EXPECT_EQ(r.status, 3) << r.error;
+    return m;
+}
+
+// What the tools see in an image is what mivo wrote there: fsck finds no
+// fault, and mtype gives each file's bytes.
+void expectToolsAgree(const fs::path& image, const std::map<std::string, std::string>& expected) {
+    disk_image::expectFsckClean(image);
+    EXPECT_EQ(filesOf(image), expected);
+    for (const auto& [path, bytes] : expected) EXPECT_EQ(disk_image::mtype(image, path), bytes) << path;
+}
+
+TEST(ImageCourses, TheBackupCourseOntoAnImage) {
+    REQUIRE_IMAGE_TOOLS();
+    TempDir dir;
+    fs::path m = preparedMachine(dir);
+    fs::path twin = dir / "twin";
+    fs::copy(m, twin, fs::copy_options::recursive);
+    fs::remove_all(m / "diskettes" / "blank1");
+    std::string error;
+    ASSERT_TRUE(makeBlankImage(m / "diskettes" / "blank1.img", error)) << error;
+    RunResult r = runHeadless(m, kBackupCourse, {"boot"});
+    RunResult folderRun = runHeadless(twin, kBackupCourse, {"boot"});
+    EXPECT_EQ(r.status, 3) << r.error;
+    EXPECT_EQ(r.dump, folderRun.dump) << "the course looks the same on either kind of diskette";
+    // The backup on the image holds what the backup on a folder holds.
+    auto backup = filesOfFolder(twin / "diskettes" / "blank1");
+    ASSERT_TRUE(backup.count("/OPTSET.BAT") && backup.count("/COMMAND.COM"));
+    expectToolsAgree(m / "diskettes" / "blank1.img", backup);
+    EXPECT_FALSE(fs::exists(m / "diskettes" / "blank1")) << "the image is the diskette; no folder appears";
+}
+
+// The application diskette as a user keeps it: an image made and filled by
+// mtools. The installer patches its CONFIG.SYS as it does a folder's.
+TEST(ImageCourses, TheApplicationCourseOnAnImageMadeByMtools) {
+    REQUIRE_IMAGE_TOOLS();
+    TempDir dir;
+    fs::path m = preparedMachine(dir);
+    fs::path twin = dir / "twin";
+    fs::copy(m, twin, fs::copy_options::recursive);
+    fs::remove(twin / ".mivo-lock");
+
+    fs::path app = m / "diskettes" / "app";
+    fs::path img = m / "diskettes" / "app.img";
+    const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
+    for (const std::string& cmd : {mt + "mformat -i " + disk_image::quoted(img) + " -C -f 360 ::",
+                                   mt + "mcopy -s -i " + disk_image::quoted(img) + " " + disk_image::quoted(app) +
+                                       "/* ::/"}) {
+        auto t = runTool(cmd);
+        ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
+    }
+    const auto before = filesOfFolder(app);
+    fs::remove_all(app);
+
+    RunResult r = runHeadless(m, kApplicationCourse, {"boot"});
+    RunResult folderRun = runHeadless(twin, kApplicationCourse, {"boot"});
+    EXPECT_EQ(r.status, folderRun.status) << r.error;
+    EXPECT_EQ(r.dump, folderRun.dump) << "the course looks the same on either kind of diskette";
+    const auto after = filesOfFolder(twin / "diskettes" / "app");
+    ASSERT_NE(after.at("/CONFIG.SYS"), before.at("/CONFIG.SYS")) << "the installer patched CONFIG.SYS";
+    expectToolsAgree(img, after);
+    EXPECT_EQ(disk_image::mtype(img, "/CONFIG.SYS"), after.at("/CONFIG.SYS"));
+}
+
+// A DOS session on a boot diskette image: what DIR shows is what mdir lists,
+// fsck finds no fault, and every file reads the same elsewhere.
+TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {
+    REQUIRE_IMAGE_TOOLS();
+    TempDir dir;
+    FatImage boot = FatImage::blank();
+    for (const char* name : {kBiosFile, kDosFile, kCommandFile}) boot.writeFile(name, systemFileContent(name));
+    const std::string note = "first\r\nsecond\r\n\x1atail after the mark";
+    boot.writeFile("NOTE.TXT", note);
+    fs::path img = dir / "boot.img";
+    saveImage(img, boot);
+
+    RunResult r = bootFrom(dir / "m", img,
+                           typedLines({"md work", "copy note.txt work\\copy.txt", "copy note.txt gone.txt",
+                                       "del gone.txt", "md empty", "rd empty", "ren note.txt kept.txt", "cd work",
+                                       "copy con made.txt", "made here<F6>", "cd \\", "type kept.txt",
+                                       "dir > dirlist.txt"}));
+    EXPECT_EQ(r.status, 3) << r.error;
+    // TYPE stops at the first ^Z, as DOS does; the file holds it all.
+    EXPECT_NE(r.dump.find("second"), std::string::npos);
+    EXPECT_EQ(r.dump.find("tail after"), std::string::npos);
+
+    auto files = filesOf(img);
+    EXPECT_EQ(files.at("/KEPT.TXT"), note);
+    EXPECT_EQ(files.at("/WORK/COPY.TXT"), note);
+    EXPECT_EQ(files.count("/GONE.TXT"), 0u);
+    EXPECT_TRUE(files.at("/WORK/MADE.TXT").starts_with("made here"));
+    expectToolsAgree(img, files);
+
+    // The names DIR wrote, against mdir's listing of the root.
+    std::set<std::string> dirNames, mdirNames;
+    std::istringstream in(files.at("/DIRLIST.TXT"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 12 || line[0] == ' ' || line.find("File(s)") != std::string::npos) continue;
+        std::string base = line.substr(0, 8), ext = line.substr(9, 3);
+        base.erase(base.find_last_not_of(' ') + 1);
+        ext.erase(ext.find_last_not_of(' ') + 1);
+        bool isDir = line.find("<DIR>") != std::string::npos;
+        dirNames.insert("::/" + base + (ext.empty() ? "" : "." + ext) + (isDir ? "/" : ""));
+    }
+    // DIR leaves out the two system files, as DOS does; mdir lists them.
+    for (const std::string& p : disk_image::mtoolsPaths(img))
+        if ((p.find('/', 3) == std::string::npos || p.find('/', 3) == p.size() - 1) &&
+            p != std::string("::/") + kBiosFile && p != std::string("::/") + kDosFile)
+            mdirNames.insert(p);
+    EXPECT_EQ(dirNames, mdirNames);
+    EXPECT_TRUE(dirNames.count("::/WORK/") && dirNames.count("::/KEPT.TXT") && !dirNames.count("::/EMPTY/"));
+}
+
+}  // namespace
+}  // namespace mivo::test

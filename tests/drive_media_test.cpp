@@ -286,7 +286,7 @@ TEST_F(ImageDrive, ADamagedImageIsADiskErrorAndToldOnce) {
     };
     const std::vector<Damage> damages = {
         {"a short file", [](std::string& b) { b.resize(1000); }, "not a 360 KB diskette image"},
-        {"a bad boot sector", [](std::string& b) { b[11] = 0; }, "bad boot sector"},
+        {"a bad boot sector", [](std::string& b) { b[13] = 8; }, "bad boot sector"},
         {"a chain that loops",
          [](std::string& b) {
              // A.TXT's first cluster (2) links to itself in both FATs.
@@ -315,6 +315,15 @@ TEST_F(ImageDrive, ADamagedImageIsADiskErrorAndToldOnce) {
         EXPECT_EQ(test::readBytes(file), bytes) << d.what << ": the image is left as it was";
         a.eject();
     }
+}
+
+TEST_F(ImageDrive, ASecondMivoIsToldTheImageIsInUse) {
+    di::saveImage(file, di::FatImage::blank());
+    std::string error;
+    ASSERT_TRUE(a.mountImage(file, error)) << error;
+    test::RunResult r = test::runHeadless(dir / "m", "", {"boot", "--drive", "A=" + file.string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.error.find("is in use by another mivo; one mivo at a time can use it"), std::string::npos) << r.error;
 }
 
 TEST_F(ImageDrive, AMissingImageIsNotReady) {

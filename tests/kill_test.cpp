@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dos_fixture.h"
 #include "handoff/dos_text.h"
 #include "handoff/resume_batch.h"
 #include "harness.h"
+#include "platform/disk_image/image_file.h"
 
 namespace mivo::test {
 namespace {
@@ -57,6 +59,35 @@ TEST(KillDuringReplacement, FirstRunFilesAndMarkerAreOldOrNewAtEveryStep) {
         }
     }
     EXPECT_GT(step, 6) << "the hook should stop the run at several steps";
+    EXPECT_LT(step, 200);
+}
+
+// A diskette image DOS changes is saved whole, written beside and renamed:
+// killed at any step, the image is the old one or the new one, never torn.
+TEST(KillDuringReplacement, ADisketteImageIsOldOrNewAtEveryStep) {
+    disk_image::FatImage boot = disk_image::FatImage::blank();
+    for (const char* name : {kBiosFile, kDosFile, kCommandFile}) boot.writeFile(name, systemFileContent(name));
+    const std::string note = std::string(5000, 'n') + "\r\n";
+    boot.writeFile("NOTE.TXT", note);
+    int step = 1;
+    for (; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        fs::path img = dir / "boot.img";
+        disk_image::saveImage(img, boot);
+        bool killed = runKilledAt(step, {"boot", "--machine", (dir / "m").string(), "--drive", "A=" + img.string(),
+                                         "--keys", typed("copy note.txt new.txt")});
+        std::string bytes = readBytes(img);
+        ASSERT_NO_THROW(disk_image::FatImage::fromBytes(bytes)) << "a sound image at every step";
+        disk_image::FatImage now = disk_image::FatImage::fromBytes(bytes);
+        EXPECT_TRUE(bytes == boot.bytes() || (now.find("NEW.TXT") && now.readFile("NEW.TXT") == note));
+        if (!killed) {
+            ASSERT_TRUE(now.find("NEW.TXT"));
+            EXPECT_EQ(now.readFile("NEW.TXT"), note);
+            break;
+        }
+    }
+    EXPECT_GT(step, 3) << "the hook should stop the run at several steps";
     EXPECT_LT(step, 200);
 }
 

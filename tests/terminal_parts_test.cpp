@@ -12,6 +12,7 @@
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
+#include "platform/disk_image/image_file.h"
 #include "platform/keyboard.h"
 #include "dos/diskettes/builtin_diskettes.h"
 
@@ -226,10 +227,12 @@ TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
     EXPECT_FALSE(machine.driveA.writeProtected());
 }
 
-TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyFolderWithAFreshName) {
+TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyImageWithAFreshName) {
     std::string first = machine.folder.freshShelfName("blank");
     EXPECT_EQ(applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}}), "New blank diskette " + first + " on the shelf");
-    EXPECT_TRUE(std::filesystem::is_empty(machine.folder.shelf() / first));
+    auto blank = disk_image::loadImage(machine.folder.shelf() / (first + ".img"));
+    EXPECT_TRUE(blank.list("\\").empty());
+    EXPECT_EQ(blank.freeBytes(), kDisketteCapacity);
     std::string second = machine.folder.freshShelfName("blank");
     EXPECT_NE(first, second);
     applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}});
@@ -237,6 +240,45 @@ TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyFolderWithAFreshName) {
     EXPECT_NE(std::find(names.begin(), names.end(), second), names.end());
     // The drive is left as it was.
     EXPECT_EQ(machine.folder.disketteInA(), kOptionsDisketteName);
+}
+
+TEST_F(MenuFixture, ImagesOnTheShelfAreListedInsertedProtectedAndExported) {
+    namespace fs = std::filesystem;
+    const fs::path shelf = machine.folder.shelf();
+    test::writeBytes(shelf / "blank1" / "NOTE.TXT", "note");
+    applyInput(machine, {MachineInput::Kind::Diskette, "blank1"});
+    ASSERT_TRUE(has(MenuChoice::ExportImage));
+    EXPECT_EQ(label(MenuChoice::ExportImage), "Export blank1 as blank1.img");
+    EXPECT_EQ(carryOut(machine, MenuChoice::ExportImage), "Diskette blank1 exported as diskettes/blank1.img");
+    EXPECT_EQ(disk_image::loadImage(shelf / "blank1.img").readFile("NOTE.TXT"), "note");
+    EXPECT_EQ(carryOut(machine, MenuChoice::ExportImage), "Cannot export blank1: blank1.img is there already");
+
+    // A name held by both kinds is listed once, and the folder wins.
+    auto names = shelfDiskettes(machine);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "blank1"), 1);
+    applyInput(machine, {MachineInput::Kind::Diskette, "blank1"});
+    EXPECT_EQ(*machine.driveA.mediaPath(), shelf / "blank1");
+    fs::remove_all(shelf / "blank1");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::Diskette, "blank1"}), "Diskette blank1 in drive A:");
+    EXPECT_TRUE(machine.driveA.holdsImage());
+    EXPECT_TRUE(machine.driveA.exists("NOTE.TXT"));
+    EXPECT_FALSE(has(MenuChoice::ExportImage));
+    EXPECT_EQ(shelfLabels(machine, {"blank1"})[0], "* blank1 (image)");
+
+    // The tab is the image file's write bits.
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "Diskette in A: is write-protected");
+    EXPECT_EQ(fs::status(shelf / "blank1.img").permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_TRUE(machine.driveA.writeProtected());
+    EXPECT_EQ(shelfLabels(machine, {"blank1"})[0], "* blank1 (image) [WP]");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "Diskette in A: is writable");
+
+    // While it is in A:, no other mivo takes it.
+    Drive other('A', nullptr);
+    std::string error;
+    EXPECT_FALSE(other.mountImage(shelf / "blank1.img", error));
+    EXPECT_NE(error.find("in use by another mivo"), std::string::npos) << error;
+    applyInput(machine, {MachineInput::Kind::Diskette, {}});
+    EXPECT_TRUE(other.mountImage(shelf / "blank1.img", error)) << error;
 }
 
 TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {

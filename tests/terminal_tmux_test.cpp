@@ -459,7 +459,7 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     t.sendKeys("Down Down Down Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette " + blank + " on the shelf"); }, 5))
         << t.captureText();
-    EXPECT_TRUE(fs::is_directory(machine / "diskettes" / blank));
+    EXPECT_EQ(fs::file_size(machine / "diskettes" / (blank + ".img")), 368640u);  // a blank image
 
     t.sendKeys("F11");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette for drive A:..."); }, 5));

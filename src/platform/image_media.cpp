@@ -283,7 +283,7 @@ void ImageMedia::save(const di::FatImage& next) {
     if (!out.open(file_, error, mode) || !out.write(next.bytes(), error)) fail();
     // The new file is locked before it takes the old one's place, so the
     // image is never free for another mivo in between.
-    int lock = ::dup(out.fd());
+    int lock = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
     if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
     if (!out.commit(error, true)) {
         if (lock >= 0) ::close(lock);

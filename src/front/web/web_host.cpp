@@ -129,7 +129,7 @@ void WebHost::render(Machine& m) {
     }
     page::Status s;
     if (m.driveA.hasMedia()) {
-        s.diskette = m.disketteName().empty() ? m.driveA.folder()->string() : m.disketteName();
+        s.diskette = m.disketteName().empty() ? m.driveA.mediaPath()->string() : m.disketteName();
         s.writeProtected = m.driveA.writeProtected();
     }
     s.capsLock = m.keyboard.capsLock();
