@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "install/disk_error_trap.h"
 #include "install/install_flow.h"
+#include "platform/disk_image/image_file.h"
 #include "screens/screens.h"
 
 namespace mivo::test {
@@ -242,6 +243,60 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         EXPECT_EQ(readBytes(app / "CONFIG.SYS"), r.config);
         EXPECT_FALSE(holdsTemporaryFile(app));
         EXPECT_EQ(readMarker(m), 4);
+    }
+}
+
+// The same patch attempts on a diskette image: each shows the screen the
+// folder shows, and a refused patch leaves the image byte for byte.
+TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> faults;
+        bool protect = false;
+        bool full = false;
+    };
+    const std::vector<Row> rows = {
+        {"not ready at the reading-open", {"A:read-open:71"}},
+        {"write-protected at the writing-open", {"A:write-open:70"}},
+        {"full while a line is written", {"A:write:61"}},
+        {"the writing's close", {"A:close:72"}},
+        {"a write-protected image file", {}, true},
+        {"no free cluster for the new file", {}, false, true},
+        {"the patch itself", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path folder = dir / "app", image = dir / "app.img";
+        disk_image::FatImage img = disk_image::FatImage::blank();
+        const std::string config = r.full ? "" : "FILES=10\r\nDEVICE=VIRTDRV.COM 64\r\n\x1a";
+        writeBytes(folder / "CONFIG.SYS", config);
+        img.writeFile("CONFIG.SYS", config);
+        if (r.full) {
+            writeBytes(folder / "FILLER.BIN", std::string(354 * 1024, 'f'));
+            img.writeFile("FILLER.BIN", std::string(354 * 1024, 'f'));
+        }
+        disk_image::saveImage(image, img);
+        auto perms = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if (r.protect) {
+            fs::permissions(folder, perms, fs::perm_options::remove);
+            fs::permissions(image, perms, fs::perm_options::remove);
+        }
+        std::vector<RunResult> runs;
+        for (const fs::path& disk : {folder, image}) {
+            fs::path m = dir / ("m-" + disk.filename().string());
+            fs::create_directories(m);
+            setMarker(m, 4);
+            std::vector<std::string> args = {"vomem", "--drive", "A=" + disk.string()};
+            for (const auto& f : r.faults) args.insert(args.end(), {"--fault", f});
+            runs.push_back(runHeadless(m, "<Space>", args));
+            EXPECT_EQ(readMarker(m), r.faults.empty() && !r.protect && !r.full ? 5 : 4) << disk;
+        }
+        EXPECT_EQ(runs[1].status, runs[0].status) << runs[1].error;
+        EXPECT_EQ(runs[1].dump, runs[0].dump);
+        disk_image::FatImage after = disk_image::loadImage(image);
+        EXPECT_EQ(after.readFile("CONFIG.SYS"), readBytes(folder / "CONFIG.SYS"));
+        if (!r.faults.empty() || r.protect || r.full) EXPECT_EQ(after.bytes(), img.bytes());
     }
 }
 
