@@ -326,6 +326,24 @@ TEST_F(ImageDrive, ASecondMivoIsToldTheImageIsInUse) {
     EXPECT_NE(r.error.find("is in use by another mivo; one mivo at a time can use it"), std::string::npos) << r.error;
 }
 
+TEST_F(ImageDrive, NamesAnotherToolStoredInLowerCaseAreUpperCaseInDos) {
+    di::FatImage img = di::FatImage::blank();
+    img.makeDirectory("TOOLS");
+    img.writeFile("TOOLS\\README.TXT", "r");
+    std::string bytes = img.bytes();
+    for (std::size_t i = 0; i < 5; ++i) bytes[di::kRootOffset + i] = static_cast<char>(bytes[di::kRootOffset + i] + 32);
+    ASSERT_EQ(bytes.substr(di::kRootOffset, 5), "tools");
+    test::writeBytes(file, bytes);
+    std::string error;
+    ASSERT_TRUE(a.mountImage(file, error)) << error;
+    auto root = a.list("\\");
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0].name, "TOOLS");
+    EXPECT_TRUE(a.isDirectory("tools"));
+    FileReader r = a.openRead("\\TOOLS\\README.TXT");
+    EXPECT_EQ(r.readAll(), "r");
+}
+
 TEST_F(ImageDrive, AMissingImageIsNotReady) {
     di::saveImage(file, di::FatImage::blank());
     std::string error;

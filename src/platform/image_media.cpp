@@ -196,7 +196,10 @@ std::vector<DosEntry> ImageMedia::list(const DosParts& dir) {
     try {
         for (const auto& e : image().list(joined(dir))) {
             DosEntry d;
+            // Some tools store lower-case names; DOS sees every name in upper case.
             d.name = e.name;
+            for (char& c : d.name)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             d.isDirectory = e.isDirectory();
             d.size = d.isDirectory ? 0 : e.size;
             d.date = e.date;
