@@ -339,13 +339,16 @@ TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {
     for (const char* name : {kBiosFile, kDosFile, kCommandFile}) boot.writeFile(name, systemFileContent(name));
     const std::string note = "first\r\nsecond\r\n\x1atail after the mark";
     boot.writeFile("NOTE.TXT", note);
+    // A batch file is read line by line at its byte offsets while each of its
+    // lines changes the image it is on.
+    boot.writeFile("RUN.BAT", "copy kept.txt batch.txt\r\nmd frombat\r\ncopy batch.txt frombat\r\n\x1a");
     fs::path img = dir / "boot.img";
     saveImage(img, boot);
 
     RunResult r = bootFrom(dir / "m", img,
                            typedLines({"md work", "copy note.txt work\\copy.txt", "copy note.txt gone.txt",
                                        "del gone.txt", "md empty", "rd empty", "ren note.txt kept.txt", "cd work",
-                                       "copy con made.txt", "made here<F6>", "cd \\", "type kept.txt",
+                                       "copy con made.txt", "made here<F6>", "cd \\", "type kept.txt", "run",
                                        "dir > dirlist.txt"}));
     EXPECT_EQ(r.status, 3) << r.error;
     // TYPE stops at the first ^Z, as DOS does; the file holds it all.
@@ -356,6 +359,8 @@ TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {
     EXPECT_EQ(files.at("/KEPT.TXT"), note);
     EXPECT_EQ(files.at("/WORK/COPY.TXT"), note);
     EXPECT_EQ(files.count("/GONE.TXT"), 0u);
+    EXPECT_EQ(files.at("/BATCH.TXT"), note);
+    EXPECT_EQ(files.at("/FROMBAT/BATCH.TXT"), note);
     EXPECT_TRUE(files.at("/WORK/MADE.TXT").starts_with("made here"));
     expectToolsAgree(img, files);
 
