@@ -30,9 +30,27 @@ Device deviceNamed(std::string_view last) {
     return Device::None;
 }
 
+namespace {
+
+class SessionDirectories final : public CurrentDirectories {
+public:
+    explicit SessionDirectories(const DosSession& s) : s_(s) {}
+    char currentDrive() const override { return s_.currentDrive; }
+    std::string currentDir(char drive) const override { return s_.currentDir(drive); }
+
+private:
+    const DosSession& s_;
+};
+
+}  // namespace
+
 std::optional<DosPath> parseDosPath(const DosSession& s, std::string_view text) {
+    return parseDosPath(SessionDirectories(s), text);
+}
+
+std::optional<DosPath> parseDosPath(const CurrentDirectories& where, std::string_view text) {
     DosPath p;
-    p.drive = s.currentDrive;
+    p.drive = where.currentDrive();
     if (text.size() >= 2 && text[1] == ':') {
         if (!std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
         p.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -42,7 +60,7 @@ std::optional<DosPath> parseDosPath(const DosSession& s, std::string_view text) 
     std::vector<std::string> parts;
     bool absolute = !text.empty() && (text[0] == '\\' || text[0] == '/');
     if (!absolute) {
-        std::string cur = s.currentDir(p.drive);
+        std::string cur = where.currentDir(p.drive);
         std::size_t i = 1;
         while (i < cur.size()) {
             std::size_t j = cur.find('\\', i);

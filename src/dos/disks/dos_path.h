@@ -27,8 +27,20 @@ struct DosPath {
     bool hasWildcards() const { return name.find_first_of("*?") != std::string::npos; }
 };
 
-// Parses a path against the session's current drive and directories. Returns
-// nullopt for a malformed path (".." above the root, an empty drive letter...).
+// Where a relative path starts: the current drive and each drive's current
+// directory. The session gives its own; a test gives a table.
+class CurrentDirectories {
+public:
+    virtual ~CurrentDirectories() = default;
+    virtual char currentDrive() const = 0;
+    // "\" or "\OPTSET".
+    virtual std::string currentDir(char drive) const = 0;
+};
+
+// Parses a path against the current drive and directories. Returns nullopt
+// for a malformed path (".." above the root, an empty drive letter...).
+std::optional<DosPath> parseDosPath(const CurrentDirectories& where, std::string_view text);
+// The same, against the session's current drive and directories.
 std::optional<DosPath> parseDosPath(const DosSession& s, std::string_view text);
 
 // Joins a directory and a name: ("\", "X") -> "\X"; ("\A", "X") -> "\A\X".

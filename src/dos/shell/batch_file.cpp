@@ -4,35 +4,37 @@
 
 namespace mivo {
 
-std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset) {
-    FileReader r = d.openRead(path);
-    std::optional<BatchLine> line;
-    if (offset < r.size()) {
-        r.seek(offset);
-        int c = r.get();
-        std::size_t pos = offset;
-        // A line feed where a line begins is the rest of a CR LF (a rewrite
-        // of the batch can leave the place there): it is passed over.
-        if (c == '\n') {
-            ++pos;
-            c = r.get();
-        }
-        if (c >= 0 && c != 26) {
-            BatchLine l;
-            while (c >= 0 && c != 26 && c != '\r') {
-                if (l.text.size() < kMaxCommandLine) l.text += static_cast<char>(c);
-                ++pos;
-                c = r.get();
-            }
-            if (c == '\r') {
-                ++pos;
-                if (r.peek() == '\n') ++pos;
-            }
-            l.next = pos;
-            line = std::move(l);
-        }
+std::optional<BatchLine> readBatchLine(BatchReader& r, std::size_t offset) {
+    if (offset >= r.size()) return std::nullopt;
+    r.seek(offset);
+    int c = r.get();
+    std::size_t pos = offset;
+    // A line feed where a line begins is the rest of a CR LF (a rewrite
+    // of the batch can leave the place there): it is passed over.
+    if (c == '\n') {
+        ++pos;
+        c = r.get();
     }
-    r.close();
+    if (c < 0 || c == 26) return std::nullopt;
+    BatchLine l;
+    while (c >= 0 && c != 26 && c != '\r') {
+        if (l.text.size() < kMaxCommandLine) l.text += static_cast<char>(c);
+        ++pos;
+        c = r.get();
+    }
+    if (c == '\r') {
+        ++pos;
+        if (r.peek() == '\n') ++pos;
+    }
+    l.next = pos;
+    return l;
+}
+
+std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset) {
+    FileReader file = d.openRead(path);
+    DriveBatchReader r(file);
+    std::optional<BatchLine> line = readBatchLine(r, offset);
+    file.close();
     return line;
 }
 
@@ -46,12 +48,11 @@ std::string labelName(std::string_view text) {
     return upperCase(text.substr(i, std::min<std::size_t>(j - i, 8)));
 }
 
-std::optional<std::size_t> findBatchLabel(Drive& d, const std::string& path, std::string_view label) {
+std::optional<std::size_t> findBatchLabel(BatchReader& r, std::string_view label) {
     std::string want = labelName(label);
     if (want.empty()) return std::nullopt;
-    FileReader r = d.openRead(path);
+    r.seek(0);
     std::string data = r.readAll();
-    r.close();
     std::size_t pos = 0;
     while (pos < data.size() && data[pos] != '\x1a') {
         std::size_t end = data.find_first_of("\r\x1a", pos);
@@ -67,6 +68,15 @@ std::optional<std::size_t> findBatchLabel(Drive& d, const std::string& path, std
         if (end < data.size() && data[end] == '\x1a') break;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> findBatchLabel(Drive& d, const std::string& path, std::string_view label) {
+    if (labelName(label).empty()) return std::nullopt;
+    FileReader file = d.openRead(path);
+    DriveBatchReader r(file);
+    std::optional<std::size_t> found = findBatchLabel(r, label);
+    file.close();
+    return found;
 }
 
 }  // namespace mivo

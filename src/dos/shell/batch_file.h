@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/shell/batch_reader.h"
 #include "platform/drive.h"
 
 namespace mivo {
@@ -23,10 +24,14 @@ struct BatchLine {
 // A line ends at CR (an LF right after it is skipped), at a 26, or at the end;
 // an LF at the offset itself, the second half of a CR LF, is skipped too.
 std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset);
+// The same, from a reader already open (seeks to `offset` itself).
+std::optional<BatchLine> readBatchLine(BatchReader& r, std::size_t offset);
 
 // The offset just after the line ":LABEL", searched from the start of the
 // file; labels compare case-insensitively on their first eight characters.
 std::optional<std::size_t> findBatchLabel(Drive& d, const std::string& path, std::string_view label);
+// The same, in the text a reader gives from its start.
+std::optional<std::size_t> findBatchLabel(BatchReader& r, std::string_view label);
 
 // The label a line ":LABEL rest" defines, upper case, at most eight characters.
 std::string labelName(std::string_view textAfterColon);
