@@ -70,16 +70,12 @@ bool waitUntil(const std::function<bool()>& done, double seconds) {
     return done();
 }
 
-std::u32string decodeUtf8(const std::string& s) {
+std::u32string codePoints(const std::string& s) {
     std::u32string out;
     for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len && i + static_cast<std::size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        out += cp;
-        i += static_cast<std::size_t>(len);
+        Utf8Char u = decodeUtf8(s, i);
+        out += u.cp;
+        i += u.length;
     }
     return out;
 }
@@ -119,7 +115,7 @@ public:
         while (start <= text.size() && static_cast<int>(rows.size()) < rows_) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
-            std::u32string row = decodeUtf8(text.substr(start, end - start));
+            std::u32string row = codePoints(text.substr(start, end - start));
             row.resize(static_cast<std::size_t>(cols_), U' ');
             rows.push_back(row);
             start = end + 1;

@@ -44,24 +44,6 @@ const std::unordered_map<char32_t, std::uint8_t>& reverseTable() {
 
 char32_t cp437ToUnicode(std::uint8_t code) { return kTable[code]; }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string cp437ToUtf8(std::uint8_t code) {
     std::string s;
     appendUtf8(s, kTable[code]);
@@ -84,30 +66,13 @@ std::string cp437(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else {
-            cp = b & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
+        Utf8Char u = decodeUtf8(utf8, i);
+        i += u.length;
         std::uint8_t code = '?';
-        unicodeToCp437(cp, code);
+        if (u.cp < 0x80)
+            code = static_cast<std::uint8_t>(u.cp);
+        else
+            unicodeToCp437(u.cp, code);
         out += static_cast<char>(code);
     }
     return out;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace mivo {
 
 // The Unicode code point shown for a code page 437 byte (code 0 shows as a space).
@@ -19,8 +21,5 @@ bool unicodeToCp437(char32_t cp, std::uint8_t& out);
 // as UTF-8 so they read as they look; they are stored and printed as single bytes.
 // Characters without a code page 437 form become '?'.
 std::string cp437(std::string_view utf8);
-
-// Appends the UTF-8 encoding of a code point.
-void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace mivo

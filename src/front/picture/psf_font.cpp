@@ -1,5 +1,6 @@
 #include "front/picture/psf_font.h"
 
+#include "platform/utf8.h"
 
 namespace mivo {
 namespace {
@@ -11,26 +12,6 @@ std::uint32_t le16(const std::string& b, std::size_t at) {
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
     return le16(b, at) | le16(b, at + 2) << 16;
-}
-
-// Decodes one UTF-8 sequence at `at` (advancing it); false when malformed.
-bool nextUtf8(const std::string& b, std::size_t& at, char32_t& cp) {
-    auto lead = static_cast<unsigned char>(b[at]);
-    std::size_t extra = lead < 0x80             ? 0
-                        : (lead & 0xE0) == 0xC0 ? 1
-                        : (lead & 0xF0) == 0xE0 ? 2
-                        : (lead & 0xF8) == 0xF0 ? 3
-                                                : 4;
-    if (extra == 4 || b.size() - at <= extra) return false;
-    char32_t v = extra == 0 ? lead : lead & (0x3Fu >> extra);
-    for (std::size_t i = 1; i <= extra; ++i) {
-        auto c = static_cast<unsigned char>(b[at + i]);
-        if ((c & 0xC0) != 0x80) return false;
-        v = v << 6 | (c & 0x3Fu);
-    }
-    at += extra + 1;
-    cp = v;
-    return true;
 }
 
 }  // namespace
@@ -96,9 +77,10 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
                     ++at;
                     continue;
                 }
-                char32_t cp = 0;
-                if (!nextUtf8(b, at, cp)) return bad("malformed Unicode table");
-                if (!inSequence) f.unicode_.emplace(cp, g);
+                Utf8Char u = decodeUtf8(b, at);
+                if (!u.valid) return bad("malformed Unicode table");
+                at += u.length;
+                if (!inSequence) f.unicode_.emplace(u.cp, g);
             } else {
                 if (at + 2 > b.size()) return bad("truncated Unicode table");
                 std::uint32_t v = le16(b, at);
