@@ -137,6 +137,12 @@ void Console::continuePrompt(int promptColour) {
     print("Press space bar to continue...", Ending::LineEnd);
 }
 
+std::string Console::continueToKey(int promptColour, WaitIdiom idiom) {
+    continuePrompt(promptColour);
+    flushKeys();
+    return waitKey(idiom);
+}
+
 void Console::endRun() {
     lineEnd();
     Screen& s = machine_.screen;

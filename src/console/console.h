@@ -53,6 +53,9 @@ public:
     // "Press space bar to continue..." on row 23 in the prompt colour; the
     // cursor is left at row 24, column 1. Keys are the caller's.
     void continuePrompt(int promptColour);
+    // The wait that ends most screens: the continue prompt, the keys typed
+    // before it discarded, then the next key (read as `idiom` says).
+    std::string continueToKey(int promptColour, WaitIdiom idiom = WaitIdiom::WaitAnyKey);
 
     // The end of a run: a line end, the display mode of the run's start
     // restored, the tone stopped and the cursor shown again.

@@ -79,9 +79,7 @@ Step labelScreen(Run& run) {
         {20, {{kKeep, "         insert your original DOS"}}},
         {21, {{kKeep, "         diskette at this time."}}},
     });
-    c.continuePrompt(p.prompt);
-    c.flushKeys();
-    c.waitAnyKey();
+    c.continueToKey(p.prompt);
     return Step{copyAdviceScreen};
 }
 

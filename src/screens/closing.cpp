@@ -48,9 +48,7 @@ Step closingScreen1(Run& run) {
     c.setColour(p.frame);
     toRow(c, 9);
     helpLineBox(run);
-    c.continuePrompt(p.prompt);
-    c.flushKeys();
-    c.waitAnyKey();
+    c.continueToKey(p.prompt);
     return run.state.entryKey == kSkipPathKeyCode ? Step{completionScreen} : Step{congratulationsScreen};
 }
 

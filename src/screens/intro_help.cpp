@@ -25,14 +25,6 @@ constexpr std::array<std::string_view, 4> kLicenceNotice = {
 static_assert(kLicenceNotice[0].size() == 33 && kLicenceNotice[1].size() == 32 &&
               kLicenceNotice[2].size() == 30 && kLicenceNotice[3].size() == 35);
 
-// "Press space bar to continue..." after the keys typed so far are discarded,
-// as the explanation screens wait for it.
-void flushThenContinue(Console& c, const Palette& p) {
-    c.setColour(p.prompt);
-    c.flushKeys();
-    c.continuePrompt(p.prompt);
-}
-
 Step dosExplanationScreen2(Run& run);
 
 }  // namespace
@@ -57,8 +49,7 @@ Step introductionScreen(Run& run) {
         {21, {{kKeep, "    -display reference material"}}},
     });
     // Keys typed before the prompt never decide the path.
-    flushThenContinue(c, p);
-    run.state.entryKey = keyCode(c.readKey());
+    run.state.entryKey = keyCode(c.continueToKey(p.prompt, WaitIdiom::ReadKey));
     return Step{helpLineScreen};
 }
 
@@ -84,8 +75,7 @@ Step dosExplanationScreen1(Run& run) {
         {17, {{kKeep, "use of a separate DOS diskette"}}},
         {18, {{kKeep, "is not required."}}},
     });
-    flushThenContinue(c, p);
-    c.waitAnyKey();
+    c.continueToKey(p.prompt);
     return Step{dosExplanationScreen2};
 }
 
@@ -111,8 +101,7 @@ Step dosExplanationScreen2(Run& run) {
         {16, {{kKeep, "options to gain more control of your"}}},
         {17, {{kKeep, "computer's memory."}}},
     });
-    flushThenContinue(c, p);
-    c.waitAnyKey();
+    c.continueToKey(p.prompt);
     return Step{labelScreen};
 }
 
@@ -147,9 +136,7 @@ Step helpLineScreen(Run& run) {
 
     if (run.state.entryKey == kSkipPathKeyCode) {
         // The skip path: the key is read but not used; the marker keeps 1.
-        c.continuePrompt(p.prompt);
-        c.flushKeys();
-        c.readKey();
+        c.continueToKey(p.prompt, WaitIdiom::ReadKey);
         return Step{completionScreen};
     }
 

@@ -9,15 +9,6 @@
 namespace mivo {
 namespace {
 
-// The wait that closes every description screen but the offer: the continue
-// prompt, then a key press of the screen's own.
-void continueOnAnyKey(Run& run) {
-    Console& c = run.console;
-    c.continuePrompt(run.palette().prompt);
-    c.flushKeys();
-    c.waitAnyKey();
-}
-
 Step memoryExpansionScreen(Run& run);
 Step memoryDiskScreen1(Run& run);
 Step memoryDiskScreen2(Run& run);
@@ -38,7 +29,7 @@ Step descriptionScreen(Run& run) {
         {15, {{kKeep, "   -MEMORY DISK"}}},
         {17, {{kKeep, "   -VIDEO BUFFER SIZE"}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{memoryExpansionScreen};
 }
 
@@ -56,7 +47,7 @@ Step memoryExpansionScreen(Run& run) {
         {10, {{p.body, "option on your new enhanced DOS Backup"}}},
         {11, {{kKeep, "diskette."}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{memoryDiskScreen1};
 }
 
@@ -77,7 +68,7 @@ Step memoryDiskScreen1(Run& run) {
         {14, {{kKeep, "be used with DOS commands when"}}},
         {15, {{kKeep, "you want to access the memory disk."}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{memoryDiskScreen2};
 }
 
@@ -95,7 +86,7 @@ Step memoryDiskScreen2(Run& run) {
         {8, {{kKeep, "standard diskette drive (A:)."}}},
         {12, {{12, "EXAMPLE: "}, {p.highlight, "C> COPY (filename) A:"}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{videoBufferOffer};
 }
 
@@ -120,9 +111,7 @@ Step videoBufferOffer(Run& run) {
     c.moveCursor(21, 1);
     // 40 characters: the row is full, and the line is not ended.
     playLine(c, {0, {{kKeep, "Press \"Fn-PgDn\" for video buffer section"}}, Ending::Continued});
-    c.continuePrompt(p.prompt);
-    c.flushKeys();
-    run.state.videoSectionChosen = keyCode(c.readKey()) == kSkipPathKeyCode;
+    run.state.videoSectionChosen = keyCode(c.continueToKey(p.prompt, WaitIdiom::ReadKey)) == kSkipPathKeyCode;
     return run.state.videoSectionChosen ? Step{videoBufferScreen} : Step{optsetInstructions};
 }
 
@@ -155,7 +144,7 @@ Step videoBufferScreen(Run& run) {
         {14, {{kKeep, "The following screen will show the"}}},
         {15, {{kKeep, "different video capabilities."}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{bufferSizeTable};
 }
 
@@ -182,7 +171,7 @@ Step bufferSizeTable(Run& run) {
         {17, {{modes, "3 32KB PAGES", 21}}},
         {18, {{modes, "6 16KB PAGES", 21}}},
     });
-    continueOnAnyKey(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{optsetInstructions};
 }
 

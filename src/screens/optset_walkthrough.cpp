@@ -38,13 +38,6 @@ constexpr std::array<BenefitBlock, 5> kBenefitBlocks = {{
     {bits({2, 4, 6}), 12, {"- A temporary", "  diskette drive", ""}, 3, true},
 }};
 
-void continueAfterFlush(Run& run) {
-    Console& c = run.console;
-    c.flushKeys();
-    c.continuePrompt(run.palette().prompt);
-    c.waitAnyKey();
-}
-
 Step optionWalkthrough(Run& run);
 
 Step optsetInstructions2(Run& run) {
@@ -72,7 +65,7 @@ Step optsetInstructions2(Run& run) {
         {15, {{kKeep, "This will load DOS with the new"}}},
         {16, {{kKeep, "memory option you have selected."}}},
     });
-    continueAfterFlush(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{optionWalkthrough};
 }
 
@@ -205,7 +198,7 @@ Step optsetInstructions(Run& run) {
           {p.body, " key."}}},
         {12, {{12, "EXAMPLE:"}, {p.body, "  A>OPTSET"}}},
     });
-    continueAfterFlush(run);
+    run.console.continueToKey(run.palette().prompt);
     return Step{optsetInstructions2};
 }
 

@@ -25,9 +25,7 @@ void paperAdvice(Run& run) {
     c.setColour(p.prompt);
     c.moveCursor(22, 1);
     c.print(spaces(30));
-    c.continuePrompt(p.prompt);
-    c.flushKeys();
-    c.waitAnyKey();
+    c.continueToKey(p.prompt);
 }
 
 }  // namespace

@@ -21,13 +21,7 @@ std::string bytesLine(std::uintmax_t n, const char* what) {
 void formatOnce(DosSession& s, bool system) {
     Drive& a = s.machine.driveA;
     s.out("Insert new diskette for drive A:\r\nand strike ENTER when ready");
-    for (;;) {
-        std::string k = s.readKey(WaitIdiom::Key);
-        if (k == "\x03") {
-            s.console("^C\r\n");
-            throw BreakSignal{};
-        }
-        if (k == "\r") break;
+    while (readKeyOrBreak(s) != "\r") {
     }
     s.out("\r\n\r\nFormatting...");
     DisketteSnapshot sys;

@@ -30,10 +30,7 @@ int runMoreProgram(ProgramCall& call) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (rows >= pageRows) {
             s.out("-- More --");
-            if (s.readKey(WaitIdiom::Key) == "\x03") {
-                s.console("^C\r\n");
-                throw BreakSignal{};
-            }
+            readKeyOrBreak(s);
             s.out("\r\n");
             rows = 0;
         }

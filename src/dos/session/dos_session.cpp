@@ -82,14 +82,19 @@ std::string traceText(std::string_view text) {
     return out;
 }
 
+std::string readKeyOrBreak(DosSession& s) {
+    std::string k = s.readKey(WaitIdiom::Key);
+    if (k == "\x03") {
+        s.console("^C\r\n");
+        throw BreakSignal{};
+    }
+    return k;
+}
+
 bool askYesNo(DosSession& s, std::string_view question) {
     s.out(question);
     for (;;) {
-        std::string k = s.readKey(WaitIdiom::Key);
-        if (k == "\x03") {
-            s.console("^C\r\n");
-            throw BreakSignal{};
-        }
+        std::string k = readKeyOrBreak(s);
         if (k.size() != 1) continue;
         char c = static_cast<char>(k[0] & ~0x20);
         if (c != 'Y' && c != 'N') continue;

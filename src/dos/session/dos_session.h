@@ -121,6 +121,10 @@ private:
     unsigned long waitsSeen_ = 0;
 };
 
+// Waits for a key as a DOS prompt does: Ctrl+C shows "^C" and throws
+// BreakSignal; any other key is returned.
+std::string readKeyOrBreak(DosSession& s);
+
 // Asks a Y/N question on standard output and echoes the answer; true for Y.
 // Other keys are ignored; Ctrl+Break shows "^C" and throws BreakSignal.
 bool askYesNo(DosSession& s, std::string_view question);

@@ -66,11 +66,7 @@ void cmdRem(DosSession&, std::string_view) {}
 
 void cmdPause(DosSession& s, std::string_view) {
     s.out("Strike a key when ready . . . ");
-    std::string k = s.readKey(WaitIdiom::Key);
-    if (k == "\x03") {
-        s.console("^C\r\n");
-        throw BreakSignal{};
-    }
+    readKeyOrBreak(s);
     s.out("\r\n");
 }
 

@@ -77,12 +77,7 @@ void cmdDir(DosSession& s, std::string_view tail) {
     }
     Drive* d = driveOrComplain(s, p->drive);
     if (!d) return;
-    DosPath pattern = *p;
-    if (!pattern.name.empty() && !pattern.hasWildcards() &&
-        withRetry(s, [&] { return d->isDirectory(pattern.full()); })) {
-        pattern.dir = pattern.full();
-        pattern.name.clear();
-    }
+    DosPath pattern = directoryPattern(s, *d, *p, "");
     // "DIR OPTSET" shows OPTSET.*; a name without extension matches any.
     if (!pattern.name.empty() && pattern.name.find('.') == std::string::npos) pattern.name += ".*";
     withRetry(s, [&] { return d->isDirectory("\\"); });
@@ -113,10 +108,7 @@ void cmdDir(DosSession& s, std::string_view tail) {
         s.outLine(entryLine(e));
         if (paged && ++lines % 23 == 0) {
             s.out("Strike a key when ready . . . ");
-            if (s.readKey(WaitIdiom::Key) == "\x03") {
-                s.console("^C\r\n");
-                throw BreakSignal{};
-            }
+            readKeyOrBreak(s);
             s.out("\r\n\r\n");
         }
     }
