@@ -8,6 +8,7 @@
 #include "console/stage_table.h"
 #include "handoff/config_patcher.h"
 #include "handoff/resume_batch.h"
+#include "screens/diskette_outline.h"
 #include "screens/screens.h"
 
 namespace mivo {
@@ -62,21 +63,16 @@ void drawInstallDiagram(Run& run) {
               dt = k.driverText, af = k.applicationFrame, at = k.applicationTitle, al = k.applicationLabel;
     c.setColour(15, 1, 1);
     c.moveCursor(10, 1);
-    constexpr std::string_view gap = "            ";
-    playLines(c, {
-        {0, {{of, "┌───────────┐"}, {of, gap}, {af, "┌───────────┐"}}},
-        {0, {{of, "│"}, {ot, "Mivo MEMORY"}, {of, "│"}, {of, gap}, {af, "│"}, {at, "APPLICATION"}, {af, "│"}}},
-        {0, {{of, "│"}, {ot, "  OPTIONS  "}, {of, "│"}, {of, gap}, {af, "│"}, {at, "  DISKETTE "}, {af, "│"}}},
-        {0, {{of, "├───────────┤"}, {of, gap}, {af, "├───────────┤"}}},
-        {0, {{of, "│           │"}, {of, "  "}, {df, "┌──────┐  "}, {af, "│           │"}}},
-        {0, {{of, "│"}, {ol, "  MEMORY   "}, {of, "│"}, {of, "  "}, {df, "│"}, {dt, " Mivo "}, {df, "│  "},
-             {af, "│"}, {al, "  MEMORY   "}, {af, "│"}}},
-        {0, {{of, "│"}, {ol, " EXPANSION "}, {of, "│"}, {of, "  "}, {df, "│"}, {dt, "MEMORY"}, {df, "│  "},
-             {af, "│"}, {al, " EXPANSION "}, {af, "│"}}},
-        {0, {{of, "│           │"}, {of, "  "}, {df, "└──────┘  "}, {af, "│           │"}}},
-        {0, {{of, "│           │"}, {of, gap}, {af, "│           │"}}},
-        {0, {{of, "│           │"}, {of, gap}, {af, "│           │"}}},
-        {0, {{of, "└───────────┘"}, {of, gap}, {af, "└───────────┘"}}},
+    playDiskettePair(c, of, af, {
+        {{ot, "Mivo MEMORY"}, {}, {at, "APPLICATION"}},
+        {{ot, "  OPTIONS  "}, {}, {at, "  DISKETTE "}},
+        {kDisketteDivider, {}, kDisketteDivider},
+        {{kKeep, "           "}, {{kKeep, "  "}, {df, "┌──────┐  "}}, {kKeep, "           "}},
+        {{ol, "  MEMORY   "}, {{kKeep, "  "}, {df, "│"}, {dt, " Mivo "}, {df, "│  "}}, {al, "  MEMORY   "}},
+        {{ol, " EXPANSION "}, {{kKeep, "  "}, {df, "│"}, {dt, "MEMORY"}, {df, "│  "}}, {al, " EXPANSION "}},
+        {{kKeep, "           "}, {{kKeep, "  "}, {df, "└──────┘  "}}, {kKeep, "           "}},
+        {{kKeep, "           "}, {}, {kKeep, "           "}},
+        {{kKeep, "           "}, {}, {kKeep, "           "}},
     });
 }
 

@@ -5,6 +5,7 @@
 #include "console/screen_table.h"
 #include "console/stage_table.h"
 #include "handoff/resume_batch.h"
+#include "screens/diskette_outline.h"
 #include "screens/screens.h"
 
 namespace mivo {
@@ -15,19 +16,18 @@ namespace {
 // and the enhanced backup (label in 13 and 14). The bars in the gap on rows
 // 14 to 16 are written in colour 1 on blue and do not show.
 void drawBackupDiagram(Console& c) {
-    playLines(c, {
-        {0, {{15, "┌───────────┐            ┌───────────┐"}}},
-        {0, {{15, "│"}, {12, " ORIGINAL  "}, {15, "│            │"}, {13, "  ENHANCED "}, {15, "│"}}},
-        {0, {{15, "│"}, {12, "   DOS     "}, {15, "│            │"}, {13, "    DOS    "}, {15, "│"}}},
-        {0, {{15, "│"}, {12, " DISKETTE  "}, {15, "│            │"}, {13, "   BACKUP  "}, {15, "│"}}},
-        {0, {{15, "├───────────┤            ├───────────┤"}}},
-        {0, {{15, "│           │  "}, {1, "│      │  "}, {15, "│"}, {14, "  W/MEMORY "}, {15, "│"}}},
-        {0, {{15, "│           │  "}, {1, "│      │  "}, {15, "│"}, {14, "  OPTIONS  "}, {15, "│"}}},
-        {0, {{15, "│           │  "}, {1, "│      │  "}, {15, "│"}, {14, "           "}, {15, "│"}}},
-        {0, {{15, "│     █     │            │     █     │"}}},
-        {0, {{15, "│     █     │            │     █     │"}}},
-        {0, {{15, "│     █     │            │     █     │"}}},
-        {0, {{15, "└───────────┘            └───────────┘"}}},
+    const std::initializer_list<Piece> hidden = {{kKeep, "  "}, {1, "│      │  "}};
+    playDiskettePair(c, 15, 15, {
+        {{12, " ORIGINAL  "}, {}, {13, "  ENHANCED "}},
+        {{12, "   DOS     "}, {}, {13, "    DOS    "}},
+        {{12, " DISKETTE  "}, {}, {13, "   BACKUP  "}},
+        {kDisketteDivider, {}, kDisketteDivider},
+        {{kKeep, "           "}, hidden, {14, "  W/MEMORY "}},
+        {{kKeep, "           "}, hidden, {14, "  OPTIONS  "}},
+        {{kKeep, "           "}, hidden, {14, "           "}},
+        {{kKeep, "     █     "}, {}, {kKeep, "     █     "}},
+        {{kKeep, "     █     "}, {}, {kKeep, "     █     "}},
+        {{kKeep, "     █     "}, {}, {kKeep, "     █     "}},
     });
 }
 
