@@ -40,6 +40,16 @@ bool isHiddenSystemFile(const std::string& dir, const std::string& name) {
     return dir == "\\" && (name == kBiosFile || name == kDosFile);
 }
 
+DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view whole) {
+    if (p.name.empty()) {
+        p.name = whole;
+    } else if (!p.hasWildcards() && withRetry(s, [&] { return d.isDirectory(p.full()); })) {
+        p.dir = p.full();
+        p.name = whole;
+    }
+    return p;
+}
+
 std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p, bool withDirectories) {
     std::vector<DosEntry> all;
     try {

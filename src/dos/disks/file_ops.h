@@ -24,6 +24,12 @@ Drive* driveOrComplain(DosSession& s, char letter);
 // Whether a root-directory name is one of the hidden system files.
 bool isHiddenSystemFile(const std::string& dir, const std::string& name);
 
+// The pattern a path stands for in DIR, DEL and COPY: a path that names a
+// directory stands for the directory, its name then `whole` ("*.*", or empty
+// for the directory itself); no name gives `whole` too. Only a name without
+// wildcards is looked up on the drive.
+DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view whole);
+
 // The files (and, when asked, directories) of a path's directory that its
 // name matches (all of them when it has none), hidden system files left out.
 // A missing directory gives none.

@@ -113,13 +113,7 @@ void cmdCopy(DosSession& s, std::string_view tail) {
     } else {
         Drive* sd = driveOrComplain(s, src->drive);
         if (!sd) return;
-        DosPath pattern = *src;
-        if (!pattern.name.empty() && !pattern.hasWildcards() &&
-            withRetry(s, [&] { return sd->isDirectory(pattern.full()); })) {
-            pattern.dir = pattern.full();
-            pattern.name = "*.*";
-        }
-        if (pattern.name.empty()) pattern.name = "*.*";
+        DosPath pattern = directoryPattern(s, *sd, *src, "*.*");
         many = pattern.hasWildcards();
         std::vector<DosEntry> found = matchingEntries(s, *sd, pattern, false);
         if (found.empty()) {
@@ -160,12 +154,7 @@ void cmdCopy(DosSession& s, std::string_view tail) {
     }
     Drive* dd = driveOrComplain(s, dst->drive);
     if (!dd) return;
-    DosPath target = *dst;
-    if (!target.name.empty() && !target.hasWildcards() &&
-        withRetry(s, [&] { return dd->isDirectory(target.full()); })) {
-        target.dir = target.full();
-        target.name.clear();
-    }
+    DosPath target = directoryPattern(s, *dd, *dst, "");
     bool join = many && !target.name.empty() && !target.hasWildcards();
     std::string joined;
     for (std::size_t i = 0; i < sources.size(); ++i) {

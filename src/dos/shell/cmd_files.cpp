@@ -31,12 +31,7 @@ void cmdDel(DosSession& s, std::string_view tail) {
     }
     Drive* d = driveOrComplain(s, p->drive);
     if (!d) return;
-    DosPath pattern = *p;
-    if (pattern.name.empty() ||
-        (!pattern.hasWildcards() && withRetry(s, [&] { return d->isDirectory(pattern.full()); }))) {
-        pattern.dir = pattern.full();
-        pattern.name = "*.*";
-    }
+    DosPath pattern = directoryPattern(s, *d, *p, "*.*");
     if (pattern.name == "*.*" && !askYesNo(s, "Are you sure (Y/N)? ")) return;
     std::vector<DosEntry> found = matchingEntries(s, *d, pattern, false);
     if (found.empty()) {
