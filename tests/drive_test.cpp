@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "harness.h"
 #include "platform/dos_name.h"
 #include "platform/drive.h"
@@ -130,8 +131,7 @@ TEST_F(DriveFixture, AWriteFaultOrCloseFaultLeavesTheOldFileWhole) {
 
 // A pid that no process has: a child's, once it has been reaped.
 pid_t goneProcess() {
-    pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
+    pid_t pid = test::forkChild([] {});
     ::waitpid(pid, nullptr, 0);
     return pid;
 }

@@ -13,46 +13,11 @@
 #include <cstring>
 #include <functional>
 
+#include "child_process.h"
 #include "harness.h"
 
 namespace mivo::test {
 namespace {
-
-struct ChildRun {
-    bool hung = false;  // still running when its guard alarm went off
-    int status = -1;
-    std::string errors;
-};
-
-// Runs the mivo binary; a run that hangs is ended by an alarm set in the child
-// (a guard for the test, not a measure of time).
-ChildRun runMivo(const std::vector<std::string>& args, const std::string& env = "") {
-    int err[2];
-    if (::pipe(err) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(err[1], STDERR_FILENO);
-        ::close(err[0]);
-        ::close(err[1]);
-        if (!env.empty()) ::putenv(const_cast<char*>(env.c_str()));
-        std::vector<char*> argv = {const_cast<char*>(MIVO_BINARY)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::alarm(60);
-        ::execv(MIVO_BINARY, argv.data());
-        ::_exit(127);
-    }
-    ::close(err[1]);
-    ChildRun r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 void makeFifo(const fs::path& p) {
     fs::remove(p);
@@ -107,8 +72,11 @@ TEST(HostFiles, NothingButARegularFileIsReadWhole) {
             if (a == "PNG") a = (dir / "out.png").string();
             args.push_back(a);
         }
-        std::string env = c.env == "MIVO_FONT=FONT" ? "MIVO_FONT=" + (dir / "font").string() : c.env;
-        ChildRun r = runMivo(args, env);
+        ChildOptions options;
+        options.captureErrors = true;
+        options.alarmSeconds = 60;  // a run that hangs is ended
+        if (c.env == "MIVO_FONT=FONT") options.env.push_back({"MIVO_FONT", (dir / "font").string()});
+        ChildResult r = runMivoProcess(args, options);
         ASSERT_FALSE(r.hung) << "the run waited on it";
         EXPECT_EQ(r.status, c.status) << r.errors;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;

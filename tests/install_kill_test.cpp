@@ -8,45 +8,18 @@
 
 #include <cstdlib>
 
+#include "child_process.h"
 #include "harness.h"
-
-extern char** environ;
 
 namespace mivo::test {
 namespace {
 
-struct ChildResult {
-    bool killed = false;
-    int status = -1;
-};
-
-// Runs the mivo binary in a child process, with MIVO_TEST_KILL_AT_STEP=killAt
-// (0: none) in its environment.
+// Runs the mivo binary with MIVO_TEST_KILL_AT_STEP=killAt (0: none) in its environment.
 ChildResult runMivo(const std::vector<std::string>& args, int killAt) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("MIVO_TEST_KILL_AT_STEP=", 0) != 0) env.emplace_back(*e);
-    if (killAt > 0) env.push_back("MIVO_TEST_KILL_AT_STEP=" + std::to_string(killAt));
-    std::vector<std::string> argv = {MIVO_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto pointers = [](std::vector<std::string>& v) {
-        std::vector<char*> p;
-        for (auto& s : v) p.push_back(s.data());
-        p.push_back(nullptr);
-        return p;
-    };
-    std::vector<char*> argp = pointers(argv), envp = pointers(env);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execve(argp[0], argp.data(), envp.data());
-        ::_exit(127);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ChildResult r;
-    r.killed = WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    ChildOptions options;
+    options.env.push_back({"MIVO_TEST_KILL_AT_STEP",
+                           killAt > 0 ? std::optional<std::string>(std::to_string(killAt)) : std::nullopt});
+    return runMivoProcess(args, options);
 }
 
 TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "child_process.h"
 #include "harness.h"
 #include "platform/machine_folder.h"
 
@@ -21,15 +22,13 @@ TEST(MachineFolderLock, ASecondRunIsRefusedUntilTheHolderEnds) {
     ASSERT_NE(runHeadless(m, "", {"vomem"}).status, 2);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
+    pid_t holder = forkChild([&] {
         MachineFolder folder(m);
         std::string error;
         char locked = folder.lock(error) ? 'y' : 'n';
         if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
         ::pause();  // until it is killed
-        ::_exit(0);
-    }
+    });
     char locked = 'n';
     ASSERT_EQ(::read(ready[0], &locked, 1), 1);
     ASSERT_EQ(locked, 'y');

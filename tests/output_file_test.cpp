@@ -16,6 +16,7 @@
 
 #include "front/common/command_line.h"
 #include "front/headless/headless_session.h"
+#include "child_process.h"
 #include "harness.h"
 
 namespace mivo::test {
@@ -179,28 +180,13 @@ TEST(OutputPaths, NeighboursOfTheOutputAreLeftAlone) {
 TEST(OutputPaths, DashWritesToStandardOutput) {
     for (const std::string option : {"--dump", "--trace"}) {
         TempDir machine;
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            std::string m = (machine / "m").string();
-            ::execl(MIVO_BINARY, MIVO_BINARY, "vomem", "--machine", m.c_str(), "--keys", "", option.c_str(), "-",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string got;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        ChildOptions options;
+        options.captureOut = true;
+        ChildResult child =
+            runMivoProcess({"vomem", "--machine", (machine / "m").string(), "--keys", "", option, "-"}, options);
         const Reference ref = reference(option);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ref.status) << option;
-        EXPECT_EQ(got, ref.bytes) << option;
+        EXPECT_EQ(child.status, ref.status) << option;
+        EXPECT_EQ(child.out, ref.bytes) << option;
         EXPECT_FALSE(fs::exists(fs::current_path() / "-")) << option;
     }
 }
