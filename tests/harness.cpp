@@ -13,7 +13,7 @@
 #include "front/common/machine_setup.h"
 #include "front/headless/headless_session.h"
 #include "front/headless/headless_host.h"
-#include "install/disk_error_trap.h"
+#include "installer/run_loop.h"
 #include "platform/drive.h"
 
 namespace mivo::test {
@@ -101,17 +101,7 @@ StepRunResult runHeadlessFrom(const fs::path& machine, const std::string& keys, 
     RunOutcome outcome = RunOutcome::End;
     try {
         startRun(run);  // start-up as every run has it; its first screen is replaced by `first`
-        for (Step step = first; step.fn;) {
-            if (stopBefore.fn && step == stopBefore) {
-                r.stopped = true;
-                break;
-            }
-            try {
-                step = step.fn(run);
-            } catch (const DiskError& e) {
-                step = diskErrorTrap(run, e);
-            }
-        }
+        r.stopped = runSteps(run, first, stopBefore).fn != nullptr;
     } catch (const MachineEvent& ev) {
         outcome = ev.kind == MachineEvent::Kind::KeysExhausted ? RunOutcome::KeysExhausted : RunOutcome::End;
     }

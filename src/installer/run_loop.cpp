@@ -5,14 +5,15 @@
 
 namespace mivo {
 
-void runSteps(Run& run, Step step) {
-    while (step.fn) {
+Step runSteps(Run& run, Step step, Step until) {
+    while (step.fn && step != until) {
         try {
             step = step.fn(run);
         } catch (const DiskError& e) {
             step = diskErrorTrap(run, e);
         }
     }
+    return step;
 }
 
 void runVomem(Machine& machine) {

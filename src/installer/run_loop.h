@@ -10,8 +10,9 @@ namespace mivo {
 // out) is a MachineEvent, and goes on to whoever runs the machine.
 void runVomem(Machine& machine);
 
-// Runs steps from `first` until one returns Step::end(). Disk errors go to the
+// Runs steps from `first` until one returns Step::end(), or until the next
+// step is `until` (which is then returned, not run). Disk errors go to the
 // disk-error trap, which chooses the next step.
-void runSteps(Run& run, Step first);
+Step runSteps(Run& run, Step first, Step until = Step::end());
 
 }  // namespace mivo
