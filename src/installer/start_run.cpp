@@ -36,7 +36,7 @@ Step firstScreenForStage(int stage) {
 Step startRun(Run& run) {
     Console& c = run.console;
     c.startOfRun();
-    run.state.quote = "\"";
+    run.state.quote = std::string(1, '"');
     run.applicationInstall = Step{installAdvice};
     if (run.machine.model != kMivoModel) return wrongMachine(run);
     // The disk-error trap is in force from here on: runSteps sends every

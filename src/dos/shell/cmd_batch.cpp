@@ -12,11 +12,11 @@ namespace mivo {
 namespace {
 
 // The first word of a text and what follows it.
-std::pair<std::string, std::string_view> firstWord(std::string_view t) {
+std::pair<std::string_view, std::string_view> firstWord(std::string_view t) {
     t = skipDelimiters(t);
     std::size_t i = 0;
     while (i < t.size() && !isArgumentDelimiter(t[i])) ++i;
-    return {std::string(t.substr(0, i)), t.substr(i)};
+    return {t.substr(0, i), t.substr(i)};
 }
 
 // Whether a file that a path names exists (a pattern: any file it matches).
@@ -35,8 +35,9 @@ bool fileExists(DosSession& s, const std::string& name) {
 
 void cmdGoto(DosSession& s, std::string_view tail) {
     if (!s.batch) return;
-    std::string label = firstWord(tail).first;
-    if (!label.empty() && label[0] == ':') label.erase(0, 1);
+    std::string_view word = firstWord(tail).first;
+    if (word.starts_with(':')) word.remove_prefix(1);
+    const std::string label(word);
     BatchFile& b = *s.batch;
     Drive* d = s.machine.drive(b.drive);
     std::optional<std::size_t> at;
@@ -66,7 +67,7 @@ void cmdIf(DosSession& s, std::string_view tail) {
     bool condition = false;
     if (key == "EXIST") {
         auto [name, after] = firstWord(rest);
-        condition = fileExists(s, name);
+        condition = fileExists(s, std::string(name));
         rest = after;
     } else if (key == "ERRORLEVEL") {
         auto [number, after] = firstWord(rest);
