@@ -50,6 +50,17 @@ DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view wh
     return p;
 }
 
+std::optional<PatternOnDrive> patternArgument(DosSession& s, std::string_view text, std::string_view whole) {
+    std::optional<DosPath> p = parseDosPath(s, text);
+    if (!p) {
+        s.outLine("File not found");
+        return std::nullopt;
+    }
+    Drive* d = driveOrComplain(s, p->drive);
+    if (!d) return std::nullopt;
+    return PatternOnDrive{*d, directoryPattern(s, *d, *p, whole)};
+}
+
 std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p, bool withDirectories) {
     std::vector<DosEntry> all;
     try {

@@ -1,6 +1,7 @@
 // Whole-file reading and writing for DOS commands, the critical-error
 // question included, and the listing of the files a pattern names.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,14 @@ bool isHiddenSystemFile(const std::string& dir, const std::string& name);
 // for the directory itself); no name gives `whole` too. Only a name without
 // wildcards is looked up on the drive.
 DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view whole);
+
+// A command's path argument as a directoryPattern on its drive; nullopt after
+// "File not found" (a malformed path) or "Invalid drive specification".
+struct PatternOnDrive {
+    Drive& drive;
+    DosPath pattern;
+};
+std::optional<PatternOnDrive> patternArgument(DosSession& s, std::string_view text, std::string_view whole);
 
 // The files (and, when asked, directories) of a path's directory that its
 // name matches (all of them when it has none), hidden system files left out.

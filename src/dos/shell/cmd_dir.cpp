@@ -70,21 +70,17 @@ void cmdDir(DosSession& s, std::string_view tail) {
             pathArg = a;
         }
     }
-    auto p = parseDosPath(s, pathArg);
-    if (!p) {
-        s.outLine("File not found");
-        return;
-    }
-    Drive* d = driveOrComplain(s, p->drive);
-    if (!d) return;
-    DosPath pattern = directoryPattern(s, *d, *p, "");
+    std::optional<PatternOnDrive> arg = patternArgument(s, pathArg, "");
+    if (!arg) return;
+    Drive* d = &arg->drive;
+    DosPath& pattern = arg->pattern;
     // "DIR OPTSET" shows OPTSET.*; a name without extension matches any.
     if (!pattern.name.empty() && pattern.name.find('.') == std::string::npos) pattern.name += ".*";
     withRetry(s, [&] { return d->isDirectory("\\"); });
 
     s.out("\r\n");
-    s.outLine(std::string(" Volume in drive ") + p->drive + " has no label");
-    s.outLine(std::string(" Directory of  ") + p->drive + ":" + pattern.dir);
+    s.outLine(std::string(" Volume in drive ") + pattern.drive + " has no label");
+    s.outLine(std::string(" Directory of  ") + pattern.drive + ":" + pattern.dir);
     s.out("\r\n");
     std::vector<DosEntry> found = matchingEntries(s, *d, pattern, true);
     if (found.empty()) {

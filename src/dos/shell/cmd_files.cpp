@@ -24,14 +24,10 @@ void cmdDel(DosSession& s, std::string_view tail) {
         s.outLine("Invalid number of parameters");
         return;
     }
-    auto p = parseDosPath(s, args[0]);
-    if (!p) {
-        s.outLine("File not found");
-        return;
-    }
-    Drive* d = driveOrComplain(s, p->drive);
-    if (!d) return;
-    DosPath pattern = directoryPattern(s, *d, *p, "*.*");
+    std::optional<PatternOnDrive> arg = patternArgument(s, args[0], "*.*");
+    if (!arg) return;
+    Drive* d = &arg->drive;
+    const DosPath& pattern = arg->pattern;
     if (pattern.name == "*.*" && !askYesNo(s, "Are you sure (Y/N)? ")) return;
     std::vector<DosEntry> found = matchingEntries(s, *d, pattern, false);
     if (found.empty()) {
