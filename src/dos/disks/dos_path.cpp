@@ -100,8 +100,9 @@ std::optional<DosPath> parseDosPath(const CurrentDirectories& where, std::string
         last.clear();
         p.explicitDir = true;
     }
-    p.dir = "\\";
-    for (std::size_t k = 0; k < parts.size(); ++k) p.dir += (k ? "\\" : "") + parts[k];
+    std::string dir(1, '\\');
+    for (std::size_t k = 0; k < parts.size(); ++k) dir += (k ? "\\" : "") + parts[k];
+    p.dir = std::move(dir);
     p.name = upperCase(last);
     return p;
 }
