@@ -319,6 +319,8 @@ const mivoPage = (() => {
     if (e.ctrlKey && e.altKey && (e.key === "Delete" || e.key === "Del")) return "<Ctrl-Alt-Del>";
     if (e.ctrlKey && (e.key === "Pause" || e.key === "Cancel" || e.code === "Pause" || e.code === "KeyC"))
       return "<Ctrl-Break>";
+    // AltGr (Ctrl and Alt together on some systems) types a character.
+    if (e.key.length === 1 && (e.getModifierState("AltGraph") || (e.ctrlKey && e.altKey))) return charToken(e.key);
     if (e.ctrlKey || e.altKey) return null;
     if (/^F([1-9]|10)$/.test(e.key)) return "<" + e.key + ">";
     if (NAMED[e.key]) return "<" + NAMED[e.key] + ">";
@@ -351,19 +353,23 @@ const mivoPage = (() => {
     push(token);
   }
 
+  // A touch screen's keyboard types into a hidden field that holds one space:
+  // what follows it is typed, and the space gone is Backspace.
   function onTypeBoxInput(e) {
     const box = e.target;
-    for (const c of box.value) {
+    if (box.value.length === 0) push("<Backspace>");
+    for (const c of box.value.slice(1)) {
       const t = charToken(c);
       if (t) push(t);
     }
-    box.value = "";
+    box.value = " ";
   }
 
   // ---- start
   function wire() {
     document.addEventListener("keydown", onKeyDown);
     $("type-box").addEventListener("input", onTypeBoxInput);
+    $("type-box").value = " ";
     canvas.addEventListener("pointerdown", () => {
       startAudio();
       canvas.focus();
