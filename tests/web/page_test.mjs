@@ -171,7 +171,7 @@ print(len(z.infolist()))
   await click('[data-key="<WriteProtect>"]');
   const tab = await page.evaluate(() => ({
     shown: document.getElementById("diskette-name").textContent,
-    mode: Module.FS.stat("/mivo/machine/diskettes/blank3").mode & 0o222,
+    mode: Module.FS.stat("/mivo/machine/diskettes/blank3.img").mode & 0o222,  // a new blank is an image
   }));
   check(tab.shown === "blank3 (write-protected)" && tab.mode === 0, "the write-protect tab closes on the diskette in A:", JSON.stringify(tab));
   await click('[data-key="<CapsLock>"]');
