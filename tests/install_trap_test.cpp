@@ -296,7 +296,9 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
         EXPECT_EQ(runs[1].dump, runs[0].dump);
         disk_image::FatImage after = disk_image::loadImage(image);
         EXPECT_EQ(after.readFile("CONFIG.SYS"), readBytes(folder / "CONFIG.SYS"));
-        if (!r.faults.empty() || r.protect || r.full) EXPECT_EQ(after.bytes(), img.bytes());
+        if (!r.faults.empty() || r.protect || r.full) {
+            EXPECT_EQ(after.bytes(), img.bytes());
+        }
     }
 }
 
