@@ -47,6 +47,11 @@ void WindowHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     }
 }
 
+void WindowHost::attach(Machine& m) {
+    machine_ = &m;
+    render(m);
+}
+
 void WindowHost::holdUntilKey(Machine& m, const std::string& note) {
     machine_ = &m;
     message_ = note;
@@ -160,8 +165,9 @@ void WindowHost::handle(Machine& m, const SDL_Event& event) {
         case SDL_WINDOWEVENT: dirty_ = true; break;
         case SDL_KEYDOWN: apply(m, keyForKeyDown(event.key.keysym.sym, event.key.keysym.mod)); break;
         case SDL_TEXTINPUT:
-            // Ctrl or Alt with a key is a key-down of its own, not text.
-            if (sdl_.getModState() & (KMOD_CTRL | KMOD_ALT)) break;
+            // Ctrl or the left Alt with a key is a key-down of its own, not
+            // text; the right Alt (AltGr) types a layout's characters.
+            if (sdl_.getModState() & (KMOD_CTRL | KMOD_LALT)) break;
             for (const WindowKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS)) apply(m, key);
             break;
         default: break;

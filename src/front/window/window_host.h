@@ -42,6 +42,10 @@ public:
     // reader of a pipe knows when the window waits for a key.
     void trace(Machine& m, std::string_view line, bool withDump) override;
 
+    // The machine this window shows: its first frame is drawn now, and from
+    // here on every wait of the clock (the drive's too) keeps the window served.
+    void attach(Machine& m);
+
     // The run has ended: its last screen stays, with `note` on the status
     // bar, until a key comes (a restart or power-off, or the window closed).
     void holdUntilKey(Machine& m, const std::string& note);

@@ -28,6 +28,11 @@ public:
         // SDL must not take over the program's signals nor print anything.
         sdl_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         sdl_.logSetOutputFunction(dropLogMessage, nullptr);
+        // The frame is copied out as pixels: the window system's own
+        // framebuffer takes them, with no 3D driver loaded behind it.
+        sdl_.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The Mivo does not keep the host's screen saver away.
+        sdl_.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         {
             QuietStderr quiet;
             if (sdl_.initSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -77,6 +82,7 @@ int runWindowSession(const Options& o, std::string& err) {
     }
     WindowHost host(sdl, window.window(), *font, files.trace());
     Machine machine(host, MachineFolder(o.machine));
+    host.attach(machine);
     if (!setUpMachine(machine, o, err)) return 2;
     RunOutcome outcome;
     try {
