@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/atomic_file.h"
+#include "platform/diskette_replacement.h"
 #include "platform/dos_name.h"
 #include "platform/folder_media.h"
 #include "platform/image_media.h"
@@ -32,6 +33,7 @@ bool Drive::isTemporaryName(std::string_view hostName) {
 }
 
 void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity) {
+    recoverDisketteReplacement(folder);
     media_ = std::make_shared<FolderMedia>(folder);
     capacity_ = capacity;
     if (timing_) timing_->diskChanged();

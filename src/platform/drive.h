@@ -97,6 +97,7 @@ private:
     friend class FileWriter;
     friend class FileReader;
     friend class StreamWriter;
+    friend class DisketteReplacement;
     // A DOS path as the media sees it: its parts and what it names (nullopt:
     // a bad name, or a directory on the way missing).
     struct Located {

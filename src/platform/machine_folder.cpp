@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/atomic_file.h"
+#include "platform/diskette_replacement.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,7 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
         }
         ec.clear();
     }
+    recoverShelfReplacements(shelf());
     for (const auto& image : builtins) {
         if (fs::exists(shelf() / image.name, ec)) continue;
         if (!writeDiskette(image, error)) return false;
@@ -229,7 +231,7 @@ std::vector<std::string> MachineFolder::shelfNames() const {
         std::string name = it->path().filename().string();
         std::error_code typeEc;
         if (it->is_symlink(typeEc)) continue;
-        if (it->is_directory(typeEc)) {
+        if (it->is_directory(typeEc) && !isReplacementFolder(name)) {
             names.push_back(name);
         } else if (it->is_regular_file(typeEc) && name.size() > 4 && name.ends_with(".img") && name[0] != '.') {
             names.push_back(name.substr(0, name.size() - 4));

@@ -5,12 +5,14 @@
 namespace mivo {
 namespace {
 
-void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out, int depth) {
+// Everything DOS reaches: a path no longer than DOS takes, however deep.
+void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out) {
     for (const DosEntry& e : d.list(dir)) {
         std::string path = joinDosPath(dir, e.name);
+        if (path.size() > kLongestDosPath) continue;
         if (e.isDirectory) {
             out.entries.push_back({path, true, {}});
-            if (depth < 8) readDirectory(d, path, out, depth + 1);
+            readDirectory(d, path, out);
         } else {
             FileReader r = d.openRead(path);
             out.entries.push_back({path, false, r.readAll()});
@@ -19,14 +21,14 @@ void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out, int 
     }
 }
 
-void eraseDirectory(Drive& d, const std::string& dir, int depth) {
+void eraseDirectory(Drive& d, const std::string& dir) {
     for (const DosEntry& e : d.list(dir)) {
         std::string path = joinDosPath(dir, e.name);
         if (!e.isDirectory) {
             d.remove(path);
             continue;
         }
-        if (depth < 8) eraseDirectory(d, path, depth + 1);
+        eraseDirectory(d, path);
         d.removeDirectory(path);  // empty now, as far as DOS sees it
     }
 }
@@ -35,13 +37,13 @@ void eraseDirectory(Drive& d, const std::string& dir, int depth) {
 
 DisketteSnapshot readDiskette(Drive& d) {
     DisketteSnapshot s;
-    readDirectory(d, "\\", s, 0);
+    readDirectory(d, "\\", s);
     return s;
 }
 
 void eraseDiskette(Drive& d) {
     if (d.writeProtected()) throw DiskError{errkind::WriteProtected, FileOp::WriteOpen, d.letter(), "\\"};
-    eraseDirectory(d, "\\", 0);
+    eraseDirectory(d, "\\");
 }
 
 void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {

@@ -18,7 +18,8 @@ struct DisketteSnapshot {
     std::vector<Entry> entries;  // directories before what they hold
 };
 
-// Reads every file and directory of the drive. Throws DiskError.
+// Reads every file and directory of the drive that DOS reaches (a path of at
+// most kLongestDosPath characters). Throws DiskError.
 DisketteSnapshot readDiskette(Drive& d);
 
 // Removes every file and directory the drive shows. Throws DiskError.

@@ -2,6 +2,7 @@
 // They are made absolute against the current drive and directory; ".." can
 // never climb above a drive's root, so a path never leaves its drive.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
 std::optional<DosPath> parseDosPath(const CurrentDirectories& where, std::string_view text);
 // The same, against the session's current drive and directories.
 std::optional<DosPath> parseDosPath(const DosSession& s, std::string_view text);
+
+// The longest path DOS reaches: "\DIR\SUB\NAME.EXT" from the root, without the drive.
+inline constexpr std::size_t kLongestDosPath = 63;
 
 // Joins a directory and a name: ("\", "X") -> "\X"; ("\A", "X") -> "\A\X".
 std::string joinDosPath(const std::string& dir, const std::string& name);

@@ -38,11 +38,13 @@ int runChkdskProgram(ProgramCall& call) {
     Drive* d = driveOrComplain(s, letter);
     if (!d) return 1;
     std::uintmax_t hiddenBytes = 0, hidden = 0, dirs = 0, userBytes = 0, files = 0;
-    std::function<void(const std::string&, int)> walk = [&](const std::string& dir, int depth) {
+    // Every directory DOS reaches, however deep (a path DOS takes ends at its length).
+    std::function<void(const std::string&)> walk = [&](const std::string& dir) {
         for (const DosEntry& e : withRetry(s, [&] { return d->list(dir); })) {
             if (e.isDirectory) {
                 ++dirs;
-                if (depth < 8) walk(joinDosPath(dir, e.name), depth + 1);
+                std::string path = joinDosPath(dir, e.name);
+                if (path.size() <= kLongestDosPath) walk(path);
             } else if (isHiddenSystemFile(dir, e.name)) {
                 ++hidden;
                 hiddenBytes += clusters(e.size);
@@ -52,7 +54,7 @@ int runChkdskProgram(ProgramCall& call) {
             }
         }
     };
-    walk("\\", 0);
+    walk("\\");
     std::uintmax_t free = withRetry(s, [&] { return d->freeBytes(); }).value_or(0);
     std::uintmax_t total = d->capacity().value_or(free + hiddenBytes + userBytes + dirs * kClusterSize);
     s.out("\r\n");

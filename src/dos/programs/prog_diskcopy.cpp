@@ -1,10 +1,14 @@
 // DISKCOPY.COM: copies a whole diskette onto another in the one drive A:.
 // It asks for the SOURCE diskette, reads it, asks for the TARGET diskette,
 // writes it (everything on it before is gone), then "Copy another (Y/N)? ".
+// The target changes only when the whole copy is ready: it is built beside
+// the target and swapped in, and a source that cannot be copied whole is
+// refused before the target is asked for.
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
 #include "dos/disks/diskette_image_io.h"
 #include "dos/disks/dos_path.h"
+#include "platform/diskette_replacement.h"
 
 namespace mivo {
 namespace {
@@ -23,18 +27,45 @@ void copyOnce(DosSession& s, Drive& a) {
     s.out("\r\nInsert SOURCE diskette in drive A:\r\n\r\n");
     strikeAnyKey(s);
     DisketteSnapshot image;
+    std::string outOfReach;
     try {
         image = readDiskette(a);
+        if (!a.holdsImage()) outOfReach = firstEntryOutOfReach(*a.mediaPath(), kLongestDosPath);
     } catch (const DiskError&) {
         s.out("Disk error reading drive A\r\n\r\nCopy process ended\r\n\r\n");
+        return;
+    }
+    if (!outOfReach.empty()) {
+        // A part of the source DOS cannot reach would be left out: nothing is copied.
+        bool dosPath = outOfReach.front() == '\\';
+        s.machine.host.notice(s.machine, "DISKCOPY cannot copy " + (dosPath ? "A:" + outOfReach : outOfReach) +
+                                             (dosPath ? ": its path is longer than DOS takes (" +
+                                                            std::to_string(kLongestDosPath) + " characters)"
+                                                      : ": DOS does not see it") +
+                                             "; nothing was copied");
+        s.out("SOURCE diskette cannot be copied whole\r\n\r\nCopy process ended\r\n\r\n");
         return;
     }
     s.out("Copying 9 sectors per track, 2 side(s)\r\n\r\n");
     s.out("Insert TARGET diskette in drive A:\r\n\r\n");
     strikeAnyKey(s);
     try {
-        eraseDiskette(a);
-        writeDiskette(a, image);
+        if (a.hasMedia() && a.holdsImage()) {
+            // An image file is written sector by sector, as a diskette is.
+            eraseDiskette(a);
+            writeDiskette(a, image);
+        } else {
+            DisketteReplacement copy(a);
+            // What DOS does not see on the target is not DOS's to overwrite.
+            std::string foreign = firstEntryOutOfReach(*a.mediaPath(), std::string::npos);
+            if (!foreign.empty()) {
+                s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +
+                                                     " is not a file DOS sees, and the copy would remove it");
+                throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
+            }
+            writeDiskette(copy.drive(), image);
+            copy.commit();
+        }
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"
                                                  : "Disk error writing drive A\r\n");

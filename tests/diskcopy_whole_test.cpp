@@ -1,0 +1,267 @@
+// DISKCOPY never loses the target diskette: the copy is built beside it and
+// swapped in whole, everything DOS reaches is copied however deep, and a copy
+// that cannot be complete is refused before the target changes. A run killed
+// at any step leaves the old target or the new one, and what it left beside
+// the diskette is cleared at the next mount.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "dos_fixture.h"
+#include "platform/diskette_replacement.h"
+
+namespace mivo::test {
+namespace {
+
+// A folder's whole tree as the host has it: relative path -> content, "<dir>"
+// for a folder, "-> target" for a link. Hidden entries included.
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::string rel = fs::relative(it->path(), root).string();
+        if (it->is_symlink()) {
+            out[rel] = "-> " + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel] = "<dir>";
+        } else {
+            out[rel] = readBytes(it->path());
+        }
+    }
+    return out;
+}
+
+void makeTree(const fs::path& root, const Files& files) {
+    fs::create_directories(root);
+    for (const auto& [path, content] : files) {
+        if (content.rfind("-> ", 0) == 0) {
+            fs::create_directories((root / path).parent_path());
+            fs::create_symlink(content.substr(3), root / path);
+        } else if (content == "<dir>") {
+            fs::create_directories(root / path);
+        } else {
+            writeBytes(root / path, content);
+        }
+    }
+}
+
+// The names in a folder, but for the folder a headless test run writes its output to.
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "m-out") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Boots the DOS diskette and copies `source` onto `target` with DISKCOPY.
+std::string diskcopyKeys(const fs::path& source, const fs::path& target) {
+    return "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " {A=" + source.string() + "}x {A=" + target.string() +
+           "}x n";
+}
+
+// Every screen the trace shows, one after another.
+std::string screensSeen(const RunResult& r) {
+    std::string seen;
+    std::istringstream in(r.trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 3 && line[2] == '|') {
+            std::string row = dumpRow("\n" + line, 1);
+            seen += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+        }
+    return seen;
+}
+
+const Files kOldTarget = {{"OLD.TXT", "the old target\r\n"}, {"KEEP/NOTE.TXT", "kept\r\n"}};
+
+std::string deepPath(int levels, const std::string& dirName) {
+    std::string p;
+    for (int i = 0; i < levels; ++i) p += dirName + std::to_string(i % 10) + "/";
+    return p;
+}
+
+TEST(DiskcopyWhole, TheTargetChangesOnlyWhenTheWholeCopyIsReady) {
+    struct Row {
+        const char* name;
+        Files source;
+        Files target;
+        std::vector<std::string> faults;
+        bool copied;
+        std::string shows;  // on the screen
+        std::string said;   // on standard error ("" for nothing)
+    };
+    // 12 levels, "\D0\D1\...\D1\DEEP.TXT": 33 characters.
+    const std::string deep = deepPath(12, "D") + "DEEP.TXT";
+    // 7 levels of 8-letter names and a file: 69 characters, past what DOS takes.
+    const std::string tooLong = deepPath(7, "LONGDIR") + "F.TXT";
+    const std::vector<Row> rows = {
+        {"a tree 12 levels deep within 63 characters is copied whole",
+         {{"TOP.TXT", "top\r\n"}, {deep, "at the bottom\r\n"}, {"EMPTY", "<dir>"}},
+         kOldTarget, {}, true, "Copy another (Y/N)? n", ""},
+        {"a path longer than DOS takes is refused before the target is asked for",
+         {{"TOP.TXT", "top\r\n"}, {tooLong, "too deep\r\n"}},
+         kOldTarget, {}, false, "SOURCE diskette cannot be copied whole\n\nCopy process ended",
+         "its path is longer than DOS takes (63 characters); nothing was copied"},
+        {"a host file DOS does not see in a subfolder is refused",
+         {{"SUB/X.TXT", "x\r\n"}, {"SUB/.hidden", "host only"}},
+         kOldTarget, {}, false, "SOURCE diskette cannot be copied whole\n\nCopy process ended",
+         "SUB/.hidden: DOS does not see it; nothing was copied"},
+        {"a link on the source is refused",
+         {{"X.TXT", "x\r\n"}, {"LINK.TXT", "-> X.TXT"}},
+         kOldTarget, {}, false, "SOURCE diskette cannot be copied whole", "LINK.TXT: DOS does not see it"},
+        {"a source file that cannot be read (larger than a diskette) is refused",
+         {{"X.TXT", "x\r\n"}, {"HUGE.DAT", std::string(400000, 'h')}},
+         kOldTarget, {}, false, "Disk error reading drive A\n\nCopy process ended", ""},
+        {"a write that fails mid-copy leaves the old target whole",
+         {{"A.TXT", "a\r\n"}, {"B.TXT", "b\r\n"}},
+         kOldTarget, {"A:write:72"}, false, "Disk error writing drive A\n\nCopy process ended", ""},
+        {"a source too big for the target fills it mid-copy and leaves the old target whole",
+         {{"ONE.DAT", std::string(150000, '1')}, {"TWO.DAT", std::string(150000, '2')},
+          {"THREE.DAT", std::string(150000, '3')}},
+         kOldTarget, {}, false, "Disk error writing drive A\n\nCopy process ended", ""},
+        {"a target holding a host file DOS does not see is left as it was",
+         {{"X.TXT", "x\r\n"}},
+         {{"OLD.TXT", "old\r\n"}, {"KEEP/.git-keep", "host only"}}, {}, false,
+         "Disk error writing drive A\n\nCopy process ended", "KEEP/.git-keep is not a file DOS sees"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path m = dir / "m", source = dir / "source", target = dir / "target";
+        makeTree(source, r.source);
+        makeTree(target, r.target);
+        const auto sourceBefore = treeOf(source), targetBefore = treeOf(target);
+        std::vector<std::string> args = {"boot"};
+        for (const auto& f : r.faults) args.insert(args.end(), {"--fault", f});
+        ::testing::internal::CaptureStderr();
+        RunResult res = runHeadless(m, diskcopyKeys(source, target), args);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(res.status, 3) << res.error;
+        std::string seen = screensSeen(res);
+        EXPECT_NE(seen.find(r.shows), std::string::npos) << screenText(res.dump) << said;
+        if (!r.said.empty()) {
+            EXPECT_NE(said.find(r.said), std::string::npos) << said;
+        }
+        EXPECT_EQ(treeOf(source), sourceBefore);
+        EXPECT_EQ(treeOf(target), r.copied ? sourceBefore : targetBefore);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"m", "source", "target"}));
+        EXPECT_EQ(res.trace.find("@diskcopy") != std::string::npos, r.copied);
+    }
+}
+
+// What an interrupted replacement left beside a diskette, cleared at its mount.
+TEST(DiskcopyWhole, AMountClearsWhatAnInterruptedSwapLeft) {
+    // A pid no process has: a child's, once reaped.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string pid = std::to_string(gone);
+    struct Row {
+        const char* name;
+        bool targetThere;
+        std::vector<std::string> beside;  // hidden folders, each holding NEW.TXT or OLD.TXT
+        std::string targetAfter;          // the file the target holds afterwards
+        std::vector<std::string> left;    // beside the target afterwards
+    };
+    const std::string newTree = ".target.mivo-new." + pid + ".abcdef";
+    const std::string oldTree = ".target.mivo-old." + pid + ".ghijkl";
+    const std::string live = ".target.mivo-new." + std::to_string(::getpid()) + ".mnopqr";
+    const std::vector<Row> rows = {
+        {"a new tree never swapped in goes", true, {newTree}, "OLD.TXT", {"target"}},
+        {"an old tree moved aside comes back when the target is missing", false, {oldTree, newTree}, "OLD.TXT",
+         {"target"}},
+        {"an old tree left after the swap goes", true, {oldTree}, "OLD.TXT", {"target"}},
+        {"a tree this live run is building stays", true, {live}, "OLD.TXT", {live, "target"}},
+        {"another diskette's tree is not this one's", true, {".other.mivo-new." + pid + ".abcdef"}, "OLD.TXT",
+         {".other.mivo-new." + pid + ".abcdef", "target"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path target = dir / "target";
+        if (r.targetThere) writeBytes(target / "OLD.TXT", "old");
+        for (const auto& b : r.beside)
+            writeBytes(dir / b / (b.find("-old.") != std::string::npos ? "OLD.TXT" : "NEW.TXT"), "x");
+        FaultQueue faults;
+        Drive a{'A', &faults};
+        a.mount(target, kDisketteCapacity);
+        EXPECT_TRUE(fs::exists(target / r.targetAfter));
+        EXPECT_EQ(namesIn(dir.path()), r.left);
+    }
+}
+
+TEST(DiskcopyWhole, PowerOnClearsWhatAnInterruptedSwapLeftOnTheShelf) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    TempDir dir;
+    fs::path m = dir / "m";
+    ASSERT_EQ(runHeadless(m, "<PowerOff>", {"boot"}).status, 0);
+    const fs::path shelf = m / "diskettes";
+    const auto names = namesIn(shelf);
+    writeBytes(shelf / "blank1" / "OLD.TXT", "the old target\r\n");
+    const auto blank = treeOf(shelf / "blank1");
+    // blank1 moved aside and the new tree half built, when the run was killed.
+    fs::rename(shelf / "blank1", shelf / (".blank1.mivo-old." + std::to_string(gone) + ".abcdef"));
+    writeBytes(shelf / (".blank1.mivo-new." + std::to_string(gone) + ".ghijkl") / "HALF.TXT", "half");
+    RunResult r = runHeadless(m, "<PowerOff>", {"boot"});
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(namesIn(shelf), names);
+    EXPECT_EQ(treeOf(shelf / "blank1"), blank);
+}
+
+// Runs the mivo binary with the kill hook at `step`; true when it was killed.
+bool runKilledAt(int step, const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string env = "MIVO_TEST_KILL_AT_STEP=" + std::to_string(step);
+        ::putenv(env.data());
+        std::vector<char*> argv = {const_cast<char*>(MIVO_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MIVO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheOldTargetOrTheNewOneWhole) {
+    const Files source = {{"A.TXT", "a\r\n"}, {"SUB/B.TXT", std::string(3000, 'b')}, {"SUB/DEEP/C.TXT", "c\r\n"}};
+    TempDir machine;  // one machine folder for every run: a killed run leaves it unlocked
+    const fs::path m = machine / "m";
+    ASSERT_EQ(runHeadless(m, "<PowerOff>", {"boot"}).status, 0);
+    int step = 1;
+    bool sawOld = false, sawNew = false;
+    for (; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        TempDir dir, out;
+        fs::path src = dir / "source", target = dir / "target";
+        makeTree(src, source);
+        makeTree(target, kOldTarget);
+        const auto oldTree = treeOf(target), newTree = treeOf(src);
+        bool killed = runKilledAt(step, {"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target),
+                                         "--dump", (out / "dump").string()});
+        auto after = treeOf(target);
+        EXPECT_TRUE(after == oldTree || after == newTree);
+        sawOld = sawOld || after == oldTree;
+        sawNew = sawNew || after == newTree;
+        // The next mount clears what the killed run left beside the target.
+        runHeadless(m, "{A=" + target.string() + "}", {"boot"});
+        EXPECT_EQ(treeOf(target), after);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"source", "target"}));
+        if (!killed) {
+            EXPECT_EQ(after, newTree);
+            break;
+        }
+    }
+    EXPECT_TRUE(sawOld && sawNew);
+    EXPECT_LT(step, 400);
+}
+
+}  // namespace
+}  // namespace mivo::test
