@@ -75,7 +75,7 @@ std::vector<CommandCase> commandCases() {
         {"DriveChanges",
          {},
          {"c:", "b:"},
-         {"A>c:", "Invalid drive specification", "A>b:", "Invalid drive specification", "A>"},
+         {"A>c:", "Invalid drive", "A>b:", "Invalid drive", "A>"},
          {}},
         {"DriveChangeToTheMemoryDisk", {}, {"c:", "dir"}, {"A>c:", "C>dir", "Directory of  C:\\", "File not found"}, {}, true},
         {"ModeSelectsTheDisplay", {{"MODE.COM", programFile("MODE", "", 600)}}, {"mode xx", "mode bw80"}, {"Invalid parameters"}, {}},

@@ -91,7 +91,7 @@ TEST(OptionsCourse, OptsetOnTheBackupThenARestartSetsUpTheMemoryDisk) {
               "  Video buffer:        16KB");
     std::string listing = dumpAfter(r.trace, "@command DIR");
     EXPECT_TRUE(screenHas(listing, " Directory of  C:\\")) << listing;
-    EXPECT_FALSE(screenHas(listing, "Invalid drive specification")) << listing;
+    EXPECT_FALSE(screenHas(listing, "Invalid drive")) << listing;
 
     // As the install advice says: with an expanded option in force, the
     // application diskette's AUTOEXEC runs the application.
@@ -175,7 +175,7 @@ TEST(OptionsCourse, TheDriverAtBoot) {
         int lineCount = 1 + static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '\n'));
         EXPECT_EQ(rows(atPrompt, 2, 1 + lineCount), c.lines) << atPrompt;
         EXPECT_TRUE(screenHas(atPrompt, "A>")) << "the boot goes on to the prompt";
-        EXPECT_EQ(screenHas(r.dump, "Invalid drive specification"), !c.driveC) << r.dump;
+        EXPECT_EQ(screenHas(r.dump, "Invalid drive"), !c.driveC) << r.dump;
         EXPECT_EQ(readBytes(disk / "CONFIG.SYS"), c.config) << "the boot changes no file";
     }
 }

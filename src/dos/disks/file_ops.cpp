@@ -32,7 +32,7 @@ void writeDosFile(DosSession& s, Drive& d, const std::string& path, std::string_
 
 Drive* driveOrComplain(DosSession& s, char letter) {
     Drive* d = s.drive(letter);
-    if (!d) s.outLine("Invalid drive specification");
+    if (!d) s.outLine("Invalid drive");
     return d;
 }
 

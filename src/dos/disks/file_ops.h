@@ -19,7 +19,7 @@ std::string readDosFile(DosSession& s, Drive& d, const std::string& path);
 // DiskError 61, a bad name 53; critical errors ask as above.
 void writeDosFile(DosSession& s, Drive& d, const std::string& path, std::string_view content);
 
-// The drive a path names, or nullptr after printing "Invalid drive specification".
+// The drive a path names, or nullptr after printing "Invalid drive".
 Drive* driveOrComplain(DosSession& s, char letter);
 
 // Whether a root-directory name is one of the hidden system files.
@@ -32,7 +32,7 @@ bool isHiddenSystemFile(const std::string& dir, const std::string& name);
 DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view whole);
 
 // A command's path argument as a directoryPattern on its drive; nullopt after
-// "File not found" (a malformed path) or "Invalid drive specification".
+// "File not found" (a malformed path) or "Invalid drive".
 struct PatternOnDrive {
     Drive& drive;
     DosPath pattern;

@@ -30,7 +30,7 @@ int runChkdskProgram(ProgramCall& call) {
     if (!args.empty()) {
         auto p = parseDosPath(s, args[0]);
         if (!p) {
-            s.outLine("Invalid drive specification");
+            s.outLine("Invalid drive");
             return 1;
         }
         letter = p->drive;

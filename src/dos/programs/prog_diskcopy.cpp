@@ -82,7 +82,7 @@ int runDiskcopyProgram(ProgramCall& call) {
     for (const auto& a : splitArguments(call.tail)) {
         std::string u = upperCase(a);
         if (u != "A:" && u != "A") {
-            s.outLine("Invalid drive specification");
+            s.outLine("Invalid drive");
             return 1;
         }
     }

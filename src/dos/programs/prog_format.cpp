@@ -60,7 +60,7 @@ int runFormatProgram(ProgramCall& call) {
         if (u == "/S") {
             system = true;
         } else if (u != "A:") {
-            s.outLine(u[0] == '/' ? "Invalid parameter" : "Invalid drive specification");
+            s.outLine(u[0] == '/' ? "Invalid parameter" : "Invalid drive");
             return 1;
         }
     }

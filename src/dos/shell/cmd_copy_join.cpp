@@ -130,7 +130,7 @@ void copyJoined(DosSession& s, std::string_view tail) {
     std::optional<DosPath> target = sourceCount < names.size() ? parseDosPath(s, names.back().text) : first;
     Drive* dd = target ? s.drive(target->drive) : nullptr;
     if (!target || !dd || target->hasWildcards()) {
-        s.outLine(target && !dd ? "Invalid drive specification" : "File creation error");
+        s.outLine(target && !dd ? "Invalid drive" : "File creation error");
         s.outLine(countLine(0));
         return;
     }

@@ -53,7 +53,7 @@ void cmdType(DosSession& s, std::string_view tail) {
     auto p = parseDosPath(s, args[0]);
     Drive* d = p ? s.drive(p->drive) : nullptr;
     if (p && !d) {
-        s.outLine("Invalid drive specification");
+        s.outLine("Invalid drive");
         return;
     }
     if (!p || p->name.empty() || p->hasWildcards()) {

@@ -140,7 +140,7 @@ void runCommand(DosSession& s, std::string_view text) {
     if (isDriveChange(cw)) {
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(cw.word[0])));
         if (!s.drive(letter)) {
-            s.outLine("Invalid drive specification");
+            s.outLine("Invalid drive");
             return;
         }
         s.currentDrive = letter;

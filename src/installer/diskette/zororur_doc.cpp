@@ -154,7 +154,7 @@ std::string zororurDocText() {
         "Bad or missing VIRTDRV.COM",
         "    The same, for the memory disk driver.",
         "",
-        "Invalid drive specification",
+        "Invalid drive",
         "    A command named drive C: while no memory disk is set up. Choose an",
         "    option with a memory disk and restart the Mivo.",
         "",
