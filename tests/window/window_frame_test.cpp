@@ -47,7 +47,7 @@ TEST(WindowFrame, StatusBarShowsDriveACapsLockTheKeysOrAMessage) {
 TEST(WindowFrame, MenuIsDrawnOverTheScreenInTheMivosCells) {
     Screen screen;
     screen.fill(Cell{'x', 7, 0});
-    MenuOverlay menu{"Machine", {"One", "Two", "Three"}, 1, "Enter: choose   Esc: close"};
+    MenuView menu{"Machine", {"One", "Two", "Three"}, 1, "Enter: choose   Esc: close"};
     Screen s = screenWithMenu(screen, menu);
     EXPECT_FALSE(s.cursorShown());
     // 3 entries: a box of 7 rows in the middle of the 25, as wide as its
@@ -65,7 +65,7 @@ TEST(WindowFrame, MenuIsDrawnOverTheScreenInTheMivosCells) {
     EXPECT_EQ(s.at(top + 1, left + 2).ch, 'O');
     EXPECT_EQ(s.at(top + 1, left + 2).bg, 7);
     // A list longer than the screen scrolls with the selection and marks it.
-    MenuOverlay longList{"Diskette", std::vector<std::string>(40, "d"), 39, "Esc"};
+    MenuView longList{"Diskette", std::vector<std::string>(40, "d"), 39, "Esc"};
     Screen l = screenWithMenu(screen, longList);
     EXPECT_EQ(l.at(3, 27).ch, 0x18);  // 19 of 40 shown, from the 22nd: more above
 }

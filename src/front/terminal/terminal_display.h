@@ -4,22 +4,14 @@
 // and sends only the cells that changed.
 #pragma once
 #include <string>
-#include <vector>
 
+#include "front/common/menu_view.h"
 #include "front/terminal/terminal_layout.h"
 #include "platform/screen.h"
 
 typedef struct screen SCREEN;
 
 namespace mivo {
-
-// A list drawn over the Mivo screen: the machine menu or one of its lists.
-struct MenuView {
-    std::string title;
-    std::vector<std::string> items;
-    int selected = 0;
-    std::string hint;
-};
 
 // One key as the terminal library read it.
 struct RawKey {

@@ -14,7 +14,7 @@
 
 #include "front/terminal/curses_wide.h"
 #include "front/common/shelf_view.h"
-#include "front/common/machine_menu.h"
+#include "front/common/machine_menu_runner.h"
 #include "front/terminal/terminal_keys.h"
 #include "platform/machine.h"
 
@@ -38,6 +38,16 @@ bool isEnter(const RawKey& k) {
 }
 bool isEsc(const RawKey& k) { return k.kind == RawKey::Kind::Char && k.value == 27; }
 bool isCode(const RawKey& k, long code) { return k.kind == RawKey::Kind::Code && k.value == code; }
+
+// What a terminal key means in the machine menu.
+MenuKey menuKeyFor(const RawKey& k, int ctrlAltDelCode) {
+    if (isEsc(k)) return {MenuKey::Kind::Back};
+    if (isCode(k, KEY_F(11))) return {MenuKey::Kind::Close};
+    if (isCode(k, KEY_F(12)) || isCode(k, ctrlAltDelCode)) return {MenuKey::Kind::Restart};
+    if (isEnter(k)) return {MenuKey::Kind::Choose};
+    if (k.kind == RawKey::Kind::Code) return {MenuKey::Kind::Move, menuMoveForKeyCode(static_cast<int>(k.value))};
+    return {MenuKey::Kind::Other};
+}
 
 }  // namespace
 
@@ -256,70 +266,20 @@ RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
 }
 
 void TerminalHost::runMenu(Machine& m) {
-    int selected = 0;
-    for (bool open = true; open;) {
-        std::vector<MenuEntry> entries = machineMenuEntries(m, muted_);
-        selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
-        MenuView view{"Machine", {}, selected, "Enter: choose   Esc: close"};
-        for (const MenuEntry& e : entries) view.items.push_back(e.label);
+    MenuOutcome out = runMachineMenu(m, muted_, [&](const MenuView& view) {
         RawKey k = menuKey(m, view);
-        if (isEsc(k) || isCode(k, KEY_F(11))) break;
-        if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
-            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
-            break;
-        }
-        if (!isEnter(k)) {
-            if (k.kind == RawKey::Kind::Code)
-                selected = moveSelection(selected, static_cast<int>(entries.size()),
-                                         menuMoveForKeyCode(static_cast<int>(k.value)), 5);
-            continue;
-        }
-        MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
-        switch (choice) {
-            case MenuChoice::Diskettes: open = !runShelfList(m); break;
-            case MenuChoice::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; open = false; break;
-            case MenuChoice::PowerOff: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; open = false; break;
-            case MenuChoice::Mute:
-                muted_ = !muted_;
-                if (muted_) speaker_.stop();
-                showMessage(muteMessage(muted_));
-                open = false;
-                break;
-            default: showMessage(carryOut(m, choice)); open = false; break;
-        }
+        if (pending_) return MenuKey{MenuKey::Kind::Close};  // the terminal is gone
+        return menuKeyFor(k, display_.ctrlAltDelCode());
+    });
+    if (out.input) pending_ = out.input;
+    if (out.speakerMuted != muted_) {
+        muted_ = out.speakerMuted;
+        if (muted_) speaker_.stop();
     }
+    if (out.message) showMessage(*out.message);
     menu_.reset();
     dirty_ = true;
     render(m);
-}
-
-bool TerminalHost::runShelfList(Machine& m) {
-    std::vector<std::string> names = shelfDiskettes(m);
-    if (names.empty()) {
-        showMessage("The shelf has no diskettes");
-        return true;
-    }
-    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
-    auto it = std::find(names.begin(), names.end(), inA);
-    int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
-    MenuView view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
-    for (;;) {
-        view.selected = selected;
-        RawKey k = menuKey(m, view);
-        if (isEsc(k)) return false;
-        if (isCode(k, KEY_F(11))) return true;
-        if (isCode(k, KEY_F(12)) || isCode(k, display_.ctrlAltDelCode())) {
-            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
-            return true;
-        }
-        if (isEnter(k)) {
-            showMessage(applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]}));
-            return true;
-        }
-        if (k.kind == RawKey::Kind::Code)
-            selected = moveSelection(selected, static_cast<int>(names.size()),
-                                     menuMoveForKeyCode(static_cast<int>(k.value)), 10);
-    }
 }
 
 }  // namespace mivo

@@ -65,7 +65,6 @@ private:
     static std::string nextStepHint(const Machine& m, WaitIdiom idiom);
 
     void runMenu(Machine& m);
-    bool runShelfList(Machine& m);
     // Draws `view` over the screen and blocks until a key comes.
     RawKey menuKey(Machine& m, const MenuView& view);
 

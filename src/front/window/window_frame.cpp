@@ -60,7 +60,7 @@ std::string statusText(const StatusBar& bar) {
     return line;
 }
 
-Screen screenWithMenu(const Screen& screen, const MenuOverlay& menu) {
+Screen screenWithMenu(const Screen& screen, const MenuView& menu) {
     Screen s = screen;
     s.showCursor(false);
     const int columns = s.columns();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "front/common/menu_view.h"
 #include "front/picture/psf_font.h"
 #include "front/picture/screen_picture.h"
 #include "platform/screen.h"
@@ -29,22 +30,13 @@ struct StatusBar {
     bool operator==(const StatusBar&) const = default;
 };
 
-// A list drawn over the screen: the machine menu or the shelf.
-struct MenuOverlay {
-    std::string title;
-    std::vector<std::string> items;
-    int selected = 0;
-    std::string hint;
-    bool operator==(const MenuOverlay&) const = default;
-};
-
 // The status bar's text, kStatusColumns code page 437 characters: the drive
 // light's place, drive A: and Caps Lock on the left, the keys on the right.
 std::string statusText(const StatusBar& bar);
 
 // The screen with `menu` drawn over it: a framed box in the middle, the
 // selected entry highlighted; the cursor is hidden under it.
-Screen screenWithMenu(const Screen& screen, const MenuOverlay& menu);
+Screen screenWithMenu(const Screen& screen, const MenuView& menu);
 
 // The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB.
 std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar, const PsfFont& font);

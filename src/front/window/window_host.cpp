@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "front/common/machine_menu.h"
+#include "front/common/machine_menu_runner.h"
 #include "front/common/shelf_view.h"
 #include "front/headless/screen_dump.h"
 #include "platform/machine.h"
@@ -229,7 +229,7 @@ void WindowHost::render(Machine& m) {
     lastFrame_ = now();
 }
 
-WindowHost::MenuKey WindowHost::menuKey(Machine& m, const MenuOverlay& menu) {
+WindowHost::MenuKeyDown WindowHost::menuKey(Machine& m, const MenuView& menu) {
     menu_ = menu;
     for (;;) {
         expireMessage();
@@ -250,75 +250,31 @@ WindowHost::MenuKey WindowHost::menuKey(Machine& m, const MenuOverlay& menu) {
 }
 
 void WindowHost::runMenu(Machine& m) {
-    int selected = 0;
-    for (bool open = true; open;) {
-        std::vector<MenuEntry> entries = machineMenuEntries(m, muted_);
-        selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
-        MenuOverlay view{"Machine", {}, selected, "Enter: choose   Esc: close"};
-        for (const MenuEntry& e : entries) view.items.push_back(e.label);
-        MenuKey k = menuKey(m, view);
-        if (pending_) break;
-        WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
-        if (k.key == SDLK_ESCAPE || meaning.kind == WindowKey::Kind::Menu) break;
-        if (meaning.kind == WindowKey::Kind::Restart) {
-            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
-            break;
+    MenuOutcome out = runMachineMenu(m, muted_, [&](const MenuView& view) {
+        for (;;) {
+            MenuKeyDown k = menuKey(m, view);
+            if (pending_) return MenuKey{MenuKey::Kind::Close};  // the window was closed
+            WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
+            if (k.key == SDLK_ESCAPE) return MenuKey{MenuKey::Kind::Back};
+            if (meaning.kind == WindowKey::Kind::Menu) return MenuKey{MenuKey::Kind::Close};
+            if (meaning.kind == WindowKey::Kind::Restart) return MenuKey{MenuKey::Kind::Restart};
+            if (meaning.kind == WindowKey::Kind::FullScreen) {
+                toggleFullScreen();  // the menu stays open, as it was
+                continue;
+            }
+            if (isEnter(k.key)) return MenuKey{MenuKey::Kind::Choose};
+            return MenuKey{MenuKey::Kind::Move, menuMoveForKey(k.key)};
         }
-        if (meaning.kind == WindowKey::Kind::FullScreen) {
-            toggleFullScreen();
-            continue;
-        }
-        if (!isEnter(k.key)) {
-            selected = moveSelection(selected, static_cast<int>(entries.size()), menuMoveForKey(k.key), 5);
-            continue;
-        }
-        MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
-        switch (choice) {
-            case MenuChoice::Diskettes: open = !runShelfList(m); break;
-            case MenuChoice::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; open = false; break;
-            case MenuChoice::PowerOff: pending_ = MachineInput{MachineInput::Kind::PowerOff, {}}; open = false; break;
-            case MenuChoice::Mute:
-                muted_ = !muted_;
-                if (muted_) speaker_.stop();
-                showMessage(muteMessage(muted_));
-                open = false;
-                break;
-            default: showMessage(carryOut(m, choice)); open = false; break;
-        }
+    });
+    if (out.input) pending_ = out.input;
+    if (out.speakerMuted != muted_) {
+        muted_ = out.speakerMuted;
+        if (muted_) speaker_.stop();
     }
+    if (out.message) showMessage(*out.message);
     menu_.reset();
     dirty_ = true;
     render(m);
-}
-
-bool WindowHost::runShelfList(Machine& m) {
-    std::vector<std::string> names = shelfDiskettes(m);
-    if (names.empty()) {
-        showMessage("The shelf has no diskettes");
-        return true;
-    }
-    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
-    auto it = std::find(names.begin(), names.end(), inA);
-    int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
-    MenuOverlay view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
-    for (;;) {
-        view.selected = selected;
-        MenuKey k = menuKey(m, view);
-        if (pending_) return true;
-        WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
-        if (k.key == SDLK_ESCAPE) return false;
-        if (meaning.kind == WindowKey::Kind::Menu) return true;
-        if (meaning.kind == WindowKey::Kind::Restart) {
-            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
-            return true;
-        }
-        if (isEnter(k.key) && meaning.kind != WindowKey::Kind::FullScreen) {
-            showMessage(applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]}));
-            return true;
-        }
-        if (meaning.kind == WindowKey::Kind::FullScreen) toggleFullScreen();
-        selected = moveSelection(selected, static_cast<int>(names.size()), menuMoveForKey(k.key), 10);
-    }
 }
 
 }  // namespace mivo

@@ -77,13 +77,12 @@ private:
 
     // The machine menu, drawn over the screen: modal, as in the terminal.
     void runMenu(Machine& m);
-    bool runShelfList(Machine& m);
-    struct MenuKey {
+    struct MenuKeyDown {
         SDL_Keycode key = 0;
         Uint16 modifiers = 0;
     };
     // Draws `menu` over the screen and blocks until a key is pressed.
-    MenuKey menuKey(Machine& m, const MenuOverlay& menu);
+    MenuKeyDown menuKey(Machine& m, const MenuView& menu);
 
     const SdlVideo& sdl_;
     SDL_Window* window_;
@@ -93,14 +92,14 @@ private:
     std::chrono::steady_clock::time_point start_;
 
     std::optional<MachineInput> pending_;  // a restart or power-off, applied where the run can unwind
-    std::optional<MenuOverlay> menu_;
+    std::optional<MenuView> menu_;
     std::string message_;
     double messageUntil_ = 0;
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;
     StatusBar drawnBar_;
-    std::optional<MenuOverlay> drawnMenu_;
+    std::optional<MenuView> drawnMenu_;
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
 

@@ -1,0 +1,189 @@
+// The machine menu as it runs, whatever front-end reads its keys: what each
+// key does in the menu and in the shelf list, and what is left to the
+// front-end when it closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dos/diskettes/builtin_diskettes.h"
+#include "front/common/machine_menu_runner.h"
+#include "front/common/shelf_view.h"
+#include "front/headless/headless_host.h"
+#include "harness.h"
+
+namespace mivo {
+namespace {
+
+using K = MenuKey::Kind;
+
+MenuKey key(K kind, MenuMove move = MenuMove::None) { return {kind, move}; }
+MenuKey move(MenuMove m) { return {K::Move, m}; }
+
+struct MenuRun {
+    test::TempDir dir;
+    HeadlessHost host{{}, nullptr};
+    Machine machine{host, MachineFolder(dir / "m")};
+    std::vector<std::string> shown;  // each view drawn: "title|selected item"
+
+    MenuRun() {
+        std::string error;
+        EXPECT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, true, error)) << error;
+        machine.mountRecordedDiskette();
+    }
+
+    // Runs the menu on `keys`; a menu that asks for more keys than there are is a fault.
+    MenuOutcome run(bool muted, const std::vector<MenuKey>& keys) {
+        std::size_t next = 0;
+        return runMachineMenu(machine, muted, [&](const MenuView& view) {
+            shown.push_back(view.title + "|" + view.items.at(static_cast<std::size_t>(view.selected)));
+            if (next == keys.size()) {
+                ADD_FAILURE() << "the menu asked for a key after the last one";
+                return key(K::Close);
+            }
+            return keys[next++];
+        });
+    }
+};
+
+TEST(MachineMenuRunner, KeysMoveChooseAndCloseTheMenuAndTheShelfList) {
+    const std::string options = kOptionsDisketteName;
+    const std::string menu = "Machine|Diskette for drive A:...";
+    const std::string shelfOnA = "Diskette for drive A:|* " + options;
+    struct Case {
+        const char* what;
+        bool muted;
+        std::vector<MenuKey> keys;
+        std::vector<std::string> shown;
+        std::optional<MachineInput::Kind> input;
+        bool mutedAfter;
+        std::optional<std::string> message;  // "{first}": the first diskette on the shelf
+    };
+    const std::vector<Case> cases = {
+        {"Esc closes", false, {key(K::Back)}, {menu}, {}, false, {}},
+        {"F11 closes", false, {key(K::Close)}, {menu}, {}, false, {}},
+        {"F12 restarts", false, {key(K::Restart)}, {menu}, MachineInput::Kind::Restart, false, {}},
+        {"other keys leave the menu as it is",
+         false,
+         {key(K::Other), move(MenuMove::None), key(K::Back)},
+         {menu, menu, menu},
+         {},
+         false,
+         {}},
+        {"the last entry powers off",
+         false,
+         {move(MenuMove::Last), key(K::Choose)},
+         {menu, "Machine|Power off"},
+         MachineInput::Kind::PowerOff,
+         false,
+         {}},
+        {"up from the top wraps to the bottom; the entry above restarts",
+         false,
+         {move(MenuMove::Up), move(MenuMove::Up), key(K::Choose)},
+         {menu, "Machine|Power off", "Machine|Restart (F12)"},
+         MachineInput::Kind::Restart,
+         false,
+         {}},
+        {"the speaker entry mutes",
+         false,
+         {move(MenuMove::Last), move(MenuMove::Up), move(MenuMove::Up), key(K::Choose)},
+         {menu, "Machine|Power off", "Machine|Restart (F12)", "Machine|Speaker: on"},
+         {},
+         true,
+         "Speaker muted"},
+        {"and unmutes",
+         true,
+         {move(MenuMove::Last), move(MenuMove::Up), move(MenuMove::Up), key(K::Choose)},
+         {menu, "Machine|Power off", "Machine|Restart (F12)", "Machine|Speaker: muted"},
+         {},
+         false,
+         "Speaker on"},
+        {"a page down moves five entries; Caps Lock acts at once",
+         false,
+         {move(MenuMove::PageDown), key(K::Choose)},
+         {menu, "Machine|Caps Lock: off"},
+         {},
+         false,
+         "Caps Lock on"},
+        {"Esc in the shelf list goes back to the menu where it was",
+         false,
+         {key(K::Choose), key(K::Back), key(K::Back)},
+         {menu, shelfOnA, menu},
+         {},
+         false,
+         {}},
+        {"F11 in the shelf list closes the whole menu",
+         false,
+         {key(K::Choose), key(K::Close)},
+         {menu, shelfOnA},
+         {},
+         false,
+         {}},
+        {"F12 in the shelf list restarts",
+         false,
+         {key(K::Choose), key(K::Restart)},
+         {menu, shelfOnA},
+         MachineInput::Kind::Restart,
+         false,
+         {}},
+        {"Enter in the shelf list inserts the diskette chosen",
+         false,
+         {key(K::Choose), move(MenuMove::First), key(K::Choose)},
+         {menu, shelfOnA, "Diskette for drive A:|  {first}"},
+         {},
+         false,
+         "Diskette {first} in drive A:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuRun r;
+        const std::string first = shelfDiskettes(r.machine).at(0);
+        ASSERT_NE(first, options);  // the list opens elsewhere than on the first
+        auto withFirst = [&](std::string s) {
+            if (auto at = s.find("{first}"); at != std::string::npos) s.replace(at, 7, first);
+            return s;
+        };
+        MenuOutcome out = r.run(c.muted, c.keys);
+        std::vector<std::string> shown;
+        for (const std::string& s : c.shown) shown.push_back(withFirst(s));
+        EXPECT_EQ(r.shown, shown);
+        EXPECT_EQ(out.input ? std::optional(out.input->kind) : std::nullopt, c.input);
+        EXPECT_EQ(out.speakerMuted, c.mutedAfter);
+        EXPECT_EQ(out.message, c.message ? std::optional(withFirst(*c.message)) : std::nullopt);
+    }
+}
+
+TEST(MachineMenuRunner, ChoicesActOnTheMachineAndTheMenuFollowsIt) {
+    MenuRun r;
+    // Eject: the diskette leaves drive A:, and the menu opened again has no
+    // entries for it.
+    MenuOutcome out = r.run(false, {move(MenuMove::Down), key(K::Choose)});
+    EXPECT_EQ(out.message, "Drive A: is empty");
+    EXPECT_FALSE(r.machine.driveA.hasMedia());
+    r.shown.clear();
+    r.run(false, {move(MenuMove::Down), key(K::Back)});
+    EXPECT_EQ(r.shown, (std::vector<std::string>{"Machine|Diskette for drive A:...", "Machine|New blank diskette"}));
+
+    // From an empty drive, the shelf list opens on its first diskette.
+    r.shown.clear();
+    out = r.run(false, {key(K::Choose), key(K::Choose)});
+    const std::string first = shelfDiskettes(r.machine).at(0);
+    EXPECT_EQ(r.shown.at(1), "Diskette for drive A:|  " + first);
+    EXPECT_EQ(out.message, "Diskette " + first + " in drive A:");
+    EXPECT_EQ(r.machine.folder.disketteInA(), first);
+}
+
+TEST(MachineMenuRunner, AnEmptyShelfSaysSoAndClosesTheMenu) {
+    MenuRun r;
+    r.run(false, {move(MenuMove::Down), key(K::Choose)});  // eject, so nothing on the shelf is in use
+    for (const auto& entry : std::filesystem::directory_iterator(r.machine.folder.shelf()))
+        std::filesystem::remove_all(entry.path());
+    ASSERT_TRUE(shelfDiskettes(r.machine).empty());
+    r.shown.clear();
+    MenuOutcome out = r.run(false, {key(K::Choose)});
+    EXPECT_EQ(r.shown, std::vector<std::string>{"Machine|Diskette for drive A:..."});
+    EXPECT_EQ(out.message, "The shelf has no diskettes");
+    EXPECT_FALSE(out.input);
+}
+
+}  // namespace
+}  // namespace mivo
