@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 
+#include "front/common/pace.h"
 #include "front/headless/key_script.h"
 #include "platform/host.h"
 
@@ -40,9 +41,6 @@ public:
     // Keys that wait since the last wait count as a wait for the session's
     // step limit (a boot that reads keys is not looping).
     unsigned long waits() const override { return waits_; }
-
-    // Seconds a count of a program's busy pause takes on the machine.
-    static constexpr double kSecondsPerCount = 0.00005;
 
 private:
     // Types the next burst's keys, read from the script as they go; false

@@ -15,6 +15,7 @@
 #include "front/terminal/curses_wide.h"
 #include "front/common/shelf_view.h"
 #include "front/common/machine_menu_runner.h"
+#include "front/common/pace.h"
 #include "front/terminal/terminal_keys.h"
 #include "platform/machine.h"
 
@@ -132,15 +133,7 @@ void TerminalHost::pause(Machine& m, long count) {
 
 void TerminalHost::cellWritten(Machine& m) {
     machine_ = &m;
-    const Screen& s = m.screen;
-    int r = s.cursorRow(), c = s.cursorCol();
-    bool follows = (r == lastRow_ && c == lastCol_ + 1) ||
-                   (c == 1 && lastCol_ == s.columns() && (r == lastRow_ + 1 || r == lastRow_));
-    lastRow_ = r;
-    lastCol_ = c;
-    double t = now();
-    paceUntil_ = std::max(paceUntil_, t) + (follows ? kFollowingCellSeconds : kPlacedCellSeconds);
-    if (paceUntil_ - t >= kFrameSeconds) serve(m, paceUntil_, false);
+    if (auto until = pace_.cellWritten(m.screen, now())) serve(m, *until, false);
 }
 
 void TerminalHost::present(Machine& m) {
@@ -215,7 +208,7 @@ void TerminalHost::throwPending(Machine& m) {
     if (!pending_) return;
     MachineInput input = *pending_;
     pending_.reset();
-    paceUntil_ = 0;
+    pace_.reset();
     speaker_.stop();        // a restart or power-off ends the run and its tone
     applyInput(m, input);  // throws MachineEvent
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "front/audio/speaker.h"
+#include "front/common/pace.h"
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
 #include "platform/host.h"
@@ -35,17 +36,6 @@ public:
     // The run has ended: its last screen stays, with `note` on the status
     // line, until a key comes (a restart or power-off from the menu too).
     void holdUntilKey(Machine& m, const std::string& note);
-
-    // The Mivo's drawing speed: a cell written at a new place (a statement of
-    // the program) takes this long, one that follows the cell before it
-    // (the rest of a printed text) much less. Frames are sent at most this often.
-    static constexpr double kPlacedCellSeconds = 0.0015;
-    static constexpr double kFollowingCellSeconds = 0.00025;
-    static constexpr double kFrameSeconds = 1.0 / 30;
-    // A count of a program's busy pause.
-    static constexpr double kSecondsPerCount = 0.00005;
-    // How long the status line shows a message.
-    static constexpr double kMessageSeconds = 4.0;
 
 private:
     // Serves the terminal (keys, resizes, frames) until a key is in the
@@ -86,9 +76,7 @@ private:
     std::u32string drawnStatus_;
     double lastFrame_ = -1;
 
-    double paceUntil_ = 0;
-    int lastRow_ = 0;
-    int lastCol_ = 0;
+    CellPace pace_;  // drawing paced to the Mivo's speed
 
     int crashSignal_ = 0;  // test hook: MIVO_TEST_CRASH_AT_WAIT
     Speaker speaker_;

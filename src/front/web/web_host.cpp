@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "front/common/pace.h"
 #include "front/headless/key_script.h"
 #include "platform/machine.h"
 #include "platform/machine_input.h"
@@ -65,15 +66,7 @@ void WebHost::pause(Machine& m, long count) {
 
 void WebHost::cellWritten(Machine& m) {
     machine_ = &m;
-    const Screen& s = m.screen;
-    int r = s.cursorRow(), c = s.cursorCol();
-    bool follows = (r == lastRow_ && c == lastCol_ + 1) ||
-                   (c == 1 && lastCol_ == s.columns() && (r == lastRow_ + 1 || r == lastRow_));
-    lastRow_ = r;
-    lastCol_ = c;
-    double t = now();
-    paceUntil_ = std::max(paceUntil_, t) + (follows ? kFollowingCellSeconds : kPlacedCellSeconds);
-    if (paceUntil_ - t >= kFrameSeconds) serveUntil(m, paceUntil_);
+    if (auto until = pace_.cellWritten(m.screen, now())) serveUntil(m, *until);
 }
 
 void WebHost::present(Machine& m) {
@@ -105,7 +98,7 @@ void WebHost::takeInputs(Machine& m) {
             [&](const MachineInput& input) {
                 if (input.kind == MachineInput::Kind::Restart || input.kind == MachineInput::Kind::PowerOff) {
                     // The run ends where it is, and its tone and pacing with it.
-                    paceUntil_ = 0;
+                    pace_.reset();
                     page::silenceTone();
                 }
                 std::string said = applyInput(m, input);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "front/common/pace.h"
 #include "front/web/canvas_painter.h"
 #include "front/web/page_bridge.h"
 #include "platform/host.h"
@@ -38,14 +39,6 @@ public:
         message_.clear();
     }
 
-    // The drawing speed, the pause count and the message time of the
-    // terminal front-end, so the page plays at the Mivo's pace too.
-    static constexpr double kPlacedCellSeconds = 0.0015;
-    static constexpr double kFollowingCellSeconds = 0.00025;
-    static constexpr double kFrameSeconds = 1.0 / 30;
-    static constexpr double kSecondsPerCount = 0.00005;
-    static constexpr double kMessageSeconds = 4.0;
-
 private:
     // Applies what the user did since last time; a restart or power-off
     // throws MachineEvent from here.
@@ -67,9 +60,7 @@ private:
     std::string message_;
     double messageUntil_ = 0;
 
-    double paceUntil_ = 0;
-    int lastRow_ = 0;
-    int lastCol_ = 0;
+    CellPace pace_;  // drawing paced to the Mivo's speed, as in the other front-ends
     double lastYield_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front/audio/speaker.h"
+#include "front/common/pace.h"
 #include "front/picture/psf_font.h"
 #include "front/window/sdl_video.h"
 #include "front/window/window_frame.h"
@@ -49,15 +50,6 @@ public:
     // The run has ended: its last screen stays, with `note` on the status
     // bar, until a key comes (a restart or power-off, or the window closed).
     void holdUntilKey(Machine& m, const std::string& note);
-
-    // The same pace as the terminal's: a cell written at a new place takes
-    // this long, one that follows the cell before it much less; frames are
-    // drawn at most this often.
-    static constexpr double kPlacedCellSeconds = 0.0015;
-    static constexpr double kFollowingCellSeconds = 0.00025;
-    static constexpr double kFrameSeconds = 1.0 / 30;
-    static constexpr double kSecondsPerCount = 0.00005;
-    static constexpr double kMessageSeconds = 4.0;
 
 private:
     // Serves the window (events, frames) until a key is in the buffer
@@ -103,9 +95,7 @@ private:
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
 
-    double paceUntil_ = 0;
-    int lastRow_ = 0;
-    int lastCol_ = 0;
+    CellPace pace_;  // drawing paced to the Mivo's speed
 
     Speaker speaker_;
     bool muted_ = false;
