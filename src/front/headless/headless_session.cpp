@@ -107,6 +107,19 @@ bool RunFiles::finish(const Options& o, Machine& machine, RunOutcome outcome, st
     return true;
 }
 
+std::optional<RunOutcome> runAndRecord(Machine& machine, const Options& o, RunFiles& files, std::string& err) {
+    if (!setUpMachine(machine, o, err)) return std::nullopt;
+    RunOutcome outcome;
+    try {
+        outcome = runProgram(machine, o);
+    } catch (const HostFailure& f) {
+        err = f.message;
+        return std::nullopt;
+    }
+    if (!files.finish(o, machine, outcome, err)) return std::nullopt;
+    return outcome;
+}
+
 int runHeadlessSession(const Options& o, std::string& err) {
     std::string script;
     if (!readScript(o, script, err)) return 2;
@@ -120,16 +133,8 @@ int runHeadlessSession(const Options& o, std::string& err) {
     HeadlessHost host(HeadlessHost::Script{std::move(script)}, files.trace());
     if (o.pngDir && !picturePerWait(host, *o.pngDir, err)) return 2;
     Machine machine(host, MachineFolder(o.machine));
-    if (!setUpMachine(machine, o, err)) return 2;
-    RunOutcome outcome;
-    try {
-        outcome = runProgram(machine, o);
-    } catch (const HostFailure& f) {
-        err = f.message;
-        return 2;
-    }
-    if (!files.finish(o, machine, outcome, err)) return 2;
-    return exitStatusFor(outcome);
+    std::optional<RunOutcome> outcome = runAndRecord(machine, o, files, err);
+    return outcome ? exitStatusFor(*outcome) : 2;
 }
 
 }  // namespace mivo

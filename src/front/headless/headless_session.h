@@ -1,6 +1,7 @@
 // The headless session: the machine set up from the command line, keys from
 // the script, then the dump and the trace.
 #pragma once
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -32,5 +33,11 @@ private:
     OutputFile trace_;
     bool tracing_ = false;
 };
+
+// A session's run on its machine, whatever front-end serves it: the machine
+// set up from the command line, the program run, then the run's files
+// written. Returns how the run ended, or nothing with `err` set when the
+// machine could not be set up, the host failed or a file could not be written.
+std::optional<RunOutcome> runAndRecord(Machine& machine, const Options& options, RunFiles& files, std::string& err);
 
 }  // namespace mivo

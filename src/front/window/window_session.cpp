@@ -83,20 +83,13 @@ int runWindowSession(const Options& o, std::string& err) {
     WindowHost host(sdl, window.window(), *font, files.trace());
     Machine machine(host, MachineFolder(o.machine));
     host.attach(machine);
-    if (!setUpMachine(machine, o, err)) return 2;
-    RunOutcome outcome;
-    try {
-        outcome = runProgram(machine, o);
-    } catch (const HostFailure& f) {
-        err = f.message;
-        return 2;
-    }
     // The files are whole before the last screen is held, so whoever reads
     // the trace knows the run has ended.
-    if (!files.finish(o, machine, outcome, err)) return 2;
-    if (o.mode == Options::Mode::Vomem && outcome == RunOutcome::End)
+    std::optional<RunOutcome> outcome = runAndRecord(machine, o, files, err);
+    if (!outcome) return 2;
+    if (o.mode == Options::Mode::Vomem && *outcome == RunOutcome::End)
         host.holdUntilKey(machine, "The run has ended: press a key to leave");
-    return exitStatusFor(outcome);
+    return exitStatusFor(*outcome);
 }
 
 }  // namespace mivo
