@@ -215,6 +215,42 @@ TEST(DiskImage, ReadOnlyFilesAreNeitherReplacedNorDeletedButRenamed) {
     EXPECT_EQ(image.readFile("B.TXT"), pattern(3000));
 }
 
+// Attributes change the one attribute byte of the entry: a file or a
+// directory keeps its kind, its name, its dates and its clusters.
+TEST(DiskImage, SetAttributesChangesOnlyTheAttributeByte) {
+    struct Case {
+        const char* path;
+        std::size_t entry;
+        std::uint8_t set;
+        std::uint8_t expected;
+    };
+    const std::uint8_t hsr = kAttrHidden | kAttrSystem | kAttrReadOnly;
+    for (const Case& c : std::vector<Case>{
+             {"A.TXT", kEntryA, hsr, hsr},
+             {"\\SUB\\B.TXT", kEntryB, kAttrArchive | kAttrHidden, kAttrArchive | kAttrHidden},
+             {"A.TXT", kEntryA, 0, 0},
+             // A directory stays one; a volume or directory bit asked for is not set.
+             {"SUB", kRootOffset + kEntryBytes, kAttrHidden, kAttrDirectory | kAttrHidden},
+             {"A.TXT", kEntryA, kAttrDirectory | kAttrVolume | kAttrSystem, kAttrSystem},
+         }) {
+        FatImage image = populated();
+        std::string before = image.bytes();
+        image.setAttributes(c.path, c.set);
+        putByte(before, c.entry + 11, c.expected);
+        EXPECT_EQ(image.bytes(), before) << c.path << " " << int(c.set);
+        EXPECT_EQ(FatImage::fromBytes(image.bytes()).find(c.path)->attributes, c.expected) << c.path;
+    }
+    FatImage image = populated();
+    EXPECT_EQ(errorOf([&] { image.setAttributes("NONE.TXT", kAttrHidden); }), ImageErrc::FileNotFound);
+    EXPECT_EQ(errorOf([&] { image.setAttributes("NODIR\\A.TXT", kAttrHidden); }), ImageErrc::PathNotFound);
+    // A read-only file made plain again can be replaced and removed.
+    image.setAttributes("A.TXT", kAttrReadOnly);
+    EXPECT_EQ(errorOf([&] { image.removeFile("A.TXT"); }), ImageErrc::ReadOnlyFile);
+    image.setAttributes("A.TXT", kAttrArchive);
+    image.removeFile("A.TXT");
+    EXPECT_FALSE(image.find("A.TXT"));
+}
+
 TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndAreClearedWhenTheSlotIsTaken) {
     FatImage image = populated();
     std::string bytes = image.bytes();

@@ -226,6 +226,7 @@ using disk_image::DirEntryInfo;
 using disk_image::FatImage;
 using disk_image::loadImage;
 using disk_image::runTool;
+using disk_image::ToolRun;
 using disk_image::saveImage;
 
 const std::string kBackupCourse = "<Space> <Space> a b {A=dos}c x {A=blank1}x n <Esc>";
@@ -296,6 +297,69 @@ TEST(ImageCourses, TheBackupCourseOntoAnImage) {
     ASSERT_TRUE(backup.count("/OPTSET.BAT") && backup.count("/COMMAND.COM"));
     expectToolsAgree(m / "diskettes" / "blank1.img", backup);
     EXPECT_FALSE(fs::exists(m / "diskettes" / "blank1")) << "the image is the diskette; no folder appears";
+}
+
+// The attribute letters mattrib shows for a root file ("A  SHR"), blanks trimmed.
+std::string mattribOf(const fs::path& image, const std::string& name) {
+    ToolRun r = runTool("MTOOLS_SKIP_CHECK=1 mattrib -i " + disk_image::quoted(image) + " '::/" + name + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string flags = r.out.substr(0, r.out.find("::/"));
+    std::string out;
+    for (char c : flags)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// Wherever mivo writes the DOS system files onto an image, they are hidden,
+// system and read-only files there, as on any system diskette: mdir passes
+// them by unless asked for all (-a), and fsck finds nothing wrong.
+TEST(ImageCourses, SystemFilesOnImagesAreHiddenSystemAndReadOnly) {
+    REQUIRE_IMAGE_TOOLS();
+    if (!disk_image::haveTool("mattrib")) GTEST_SKIP() << "mtools incomplete";
+    struct Case {
+        const char* name;
+        std::string keys;  // a boot run onto diskettes/blank1.img; empty: an export of the DOS folder
+        const char* event;
+        int events;
+    };
+    const std::vector<Case> cases = {
+        {"the backup course (DISKCOPY)", kBackupCourse, "@diskcopy", 1},
+        // The second format erases the read-only system files the first wrote.
+        {"FORMAT /S twice", "{A=dos}<Ctrl-Alt-Del> " + typed("format /s") + " {A=blank1}<Enter> y <Enter> n",
+         "@format A /S", 2},
+        {"an export of the DOS folder diskette", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path m = preparedMachine(dir);
+        fs::path img = m / "diskettes" / "blank1.img";
+        fs::remove_all(m / "diskettes" / "blank1");
+        std::string error;
+        if (c.keys.empty()) {
+            ASSERT_TRUE(exportFolderAsImage(m / "diskettes" / "dos", img, error)) << error;
+        } else {
+            ASSERT_TRUE(makeBlankImage(img, error)) << error;
+            RunResult r = runHeadless(m, c.keys, {"boot"});
+            EXPECT_EQ(r.status, 3) << r.error;
+            int seen = 0;
+            for (const auto& e : traceEvents(r.trace)) seen += e.starts_with(c.event);
+            EXPECT_EQ(seen, c.events) << r.trace.substr(0, 4000);
+        }
+        disk_image::expectFsckClean(img);
+        EXPECT_EQ(mattribOf(img, kBiosFile), "SHR");
+        EXPECT_EQ(mattribOf(img, kDosFile), "SHR");
+        EXPECT_EQ(mattribOf(img, kCommandFile), "A");
+        ToolRun shown = runTool("MTOOLS_SKIP_CHECK=1 mdir -i " + disk_image::quoted(img) + " ::/");
+        ToolRun all = runTool("MTOOLS_SKIP_CHECK=1 mdir -a -i " + disk_image::quoted(img) + " ::/");
+        for (const char* base : {"MIVOBIO", "MIVODOS"}) {
+            EXPECT_EQ(shown.out.find(base), std::string::npos) << shown.out;
+            EXPECT_NE(all.out.find(base), std::string::npos) << all.out;
+        }
+        EXPECT_NE(shown.out.find("COMMAND"), std::string::npos) << shown.out;
+        // The system files read the same as on the DOS diskette.
+        EXPECT_EQ(disk_image::mtype(img, std::string("/") + kDosFile), readBytes(m / "diskettes" / "dos" / kDosFile));
+    }
 }
 
 // The application diskette as a user keeps it: an image made and filled by

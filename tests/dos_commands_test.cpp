@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
 #include <unistd.h>
 
 #include "dos/disks/file_ops.h"
 #include "dos_fixture.h"
+#include "platform/disk_image/image_file.h"
 
 namespace mivo::test {
 namespace {
@@ -328,6 +330,65 @@ TEST(CommandsOnTheMachine, DiskcopyOntoAWriteProtectedTargetEndsTheCopy) {
     std::string text = screenText(r.dump);
     EXPECT_NE(text.find("Target diskette write protected\n\nCopy process ended"), std::string::npos) << text;
     EXPECT_TRUE(fs::is_empty(m / "diskettes" / "blank1"));
+}
+
+// On an image the entries keep their attributes: DIR, COPY and DEL pass a
+// hidden or a system entry by, as they pass the system files of a folder by
+// name; a read-only file is listed; CHKDSK counts the hidden ones.
+TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttributes) {
+    namespace di = disk_image;
+    TempDir dir;
+    di::FatImage image = di::FatImage::blank();
+    for (const char* name : {kBiosFile, kDosFile, kCommandFile}) image.writeFile(name, systemFileContent(name));
+    image.writeFile("CHKDSK.COM", programFile("CHKDSK", "", 6000));
+    struct Entry {
+        const char* name;
+        std::uint8_t attributes;
+        bool listed;
+    };
+    const std::vector<Entry> entries = {
+        {"SHOWN.TXT", attr::kArchive, true},
+        {"RO.TXT", attr::kArchive | attr::kReadOnly, true},
+        {"SECRET.TXT", attr::kArchive | attr::kHidden, false},
+        {"SYSTEM.DAT", attr::kSystem, false},
+        {"BOTH.TXT", attr::kHidden | attr::kSystem, false},
+    };
+    for (const Entry& e : entries) {
+        image.writeFile(e.name, std::string("content of ") + e.name);
+        image.setAttributes(e.name, e.attributes);
+    }
+    image.makeDirectory("HIDDIR");
+    image.writeFile("HIDDIR\\IN.TXT", "inside");
+    image.setAttributes("HIDDIR", attr::kHidden);
+    fs::path img = dir / "boot.img";
+    di::saveImage(img, image);
+
+    // What each command shows goes to a file in LOG, read afterwards.
+    RunResult r = bootFrom(dir / "m", img,
+                           typedLines({"md work", "md log", "copy *.* work > log\\copy.lst", "dir > log\\dir.lst",
+                                       "chkdsk > log\\chk.lst", "del s*.txt"}));
+    ASSERT_EQ(r.status, 3) << r.error;
+    di::FatImage after = di::loadImage(img);
+    const std::string copyList = after.readFile("LOG\\COPY.LST"), dirList = after.readFile("LOG\\DIR.LST"),
+                      chkList = after.readFile("LOG\\CHK.LST");
+    for (const Entry& e : entries) {
+        std::string base = std::string(e.name).substr(0, std::string(e.name).find('.'));
+        base.resize(9, ' ');
+        EXPECT_EQ(dirList.find("\n" + base) != std::string::npos, e.listed) << e.name << "\n" << dirList;
+    }
+    for (const char* never : {"HIDDIR", "MIVOBIO", "MIVODOS"}) EXPECT_EQ(dirList.find(never), std::string::npos) << never;
+    EXPECT_NE(dirList.find("\nCOMMAND  COM"), std::string::npos) << dirList;
+    EXPECT_NE(copyList.find("        4 File(s) copied"), std::string::npos) << copyList;
+    // The two system files, SECRET.TXT, SYSTEM.DAT and BOTH.TXT.
+    EXPECT_NE(chkList.find("bytes in 5 hidden files"), std::string::npos) << chkList;
+
+    std::set<std::string> copied;
+    for (const auto& e : after.list("WORK")) copied.insert(e.name);
+    EXPECT_EQ(copied, (std::set<std::string>{"COMMAND.COM", "CHKDSK.COM", "SHOWN.TXT", "RO.TXT"}));
+    // DEL S*.TXT took the plain file and passed the hidden one by.
+    EXPECT_FALSE(after.find("SHOWN.TXT"));
+    for (const char* kept : {"SECRET.TXT", "SYSTEM.DAT", "HIDDIR\\IN.TXT"}) EXPECT_TRUE(after.find(kept)) << kept;
+    EXPECT_EQ(after.find("SECRET.TXT")->attributes, attr::kArchive | attr::kHidden);
 }
 
 TEST(CommandsOnTheMachine, CtrlBreakAtThePromptCancelsTheLine) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "harness.h"
 #include "platform/disk_image/fat12_geometry.h"
 #include "platform/disk_image/image_file.h"
@@ -211,6 +213,25 @@ TEST_P(BothMedia, OneFileHasOneIdentity) {
     EXPECT_EQ(a.fileIdentity("B.TXT"), std::nullopt);
     EXPECT_EQ(a.readQuietly("\\A.TXT"), "a");
     EXPECT_EQ(a.readQuietly("\\B.TXT"), std::nullopt);
+}
+
+// An image keeps the attributes set on its entries; a folder keeps none.
+TEST_P(BothMedia, AttributesAreKeptByAnImageOnly) {
+    writeFile("IO.SYS", "x");
+    a.makeDirectory("SUB");
+    a.setAttributes("io.sys", attr::kSystemFile);
+    a.setAttributes("\\SUB", attr::kHidden);
+    const bool image = GetParam() == Media::Image;
+    std::map<std::string, int> seen;
+    for (const auto& e : a.list("\\")) seen[e.name] = e.attributes;
+    EXPECT_EQ(seen["IO.SYS"], image ? attr::kSystemFile : attr::kArchive);
+    EXPECT_EQ(seen["SUB"], image ? attr::kDirectory | attr::kHidden : attr::kArchive);
+    EXPECT_TRUE(a.isDirectory("SUB"));
+    EXPECT_EQ(readFile("IO.SYS"), "x");
+    EXPECT_EQ(kindOf([&] { a.setAttributes("NONE.TXT", 0); }), errkind::FileNotFound);
+    EXPECT_EQ(kindOf([&] { a.setAttributes("\\", 0); }), errkind::FileNotFound);
+    protect(true);
+    EXPECT_EQ(kindOf([&] { a.setAttributes("IO.SYS", 0); }), errkind::WriteProtected);
 }
 
 // ---- images only

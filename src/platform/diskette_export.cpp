@@ -1,5 +1,6 @@
 #include "platform/diskette_export.h"
 
+#include "platform/boot_files.h"
 #include "platform/disk_image/image_file.h"
 #include "platform/drive.h"
 
@@ -33,6 +34,8 @@ void copyDirectory(Drive& from, const std::string& dir, di::FatImage& to, int de
         } else {
             FileReader r = from.openRead(path);
             to.writeFile(path, r.readAll());
+            // A folder keeps no attributes: the boot files get theirs by name.
+            if (depth == 0 && isBootFile(e.name)) to.setAttributes(path, attr::kSystemFile);
         }
     }
 }

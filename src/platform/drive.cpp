@@ -227,6 +227,16 @@ void Drive::removeDirectory(std::string_view dosPath) {
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->removeDirectory(at.parts); });
 }
 
+void Drive::setAttributes(std::string_view dosPath, std::uint8_t attributes) {
+    DriveMedia& media = ready(FileOp::WriteOpen, dosPath);
+    DosParts parts;
+    if (!splitDosPath(dosPath, parts) || parts.empty()) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    auto node = guarded(FileOp::WriteOpen, dosPath, [&] { return media.find(parts); });
+    if (!node || node->kind == NodeKind::Missing) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    guarded(FileOp::WriteOpen, dosPath, [&] { media.setAttributes(parts, attributes); });
+}
+
 std::optional<std::string> Drive::readQuietly(std::string_view dosPath) {
     try {
         Located at = locate(dosPath, FileOp::Other);

@@ -57,6 +57,10 @@ public:
     void makeDirectory(std::string_view dosPath);
     // Removes an empty directory (not the root); no fault is consumed.
     void removeDirectory(std::string_view dosPath);
+    // Sets the read-only, hidden, system and archive bits of an existing file
+    // or directory (attr::); an image keeps them, a folder has none. They go
+    // with the entry DOS writes anyway: no time of their own, no fault consumed.
+    void setAttributes(std::string_view dosPath, std::uint8_t attributes);
 
     // Queries: no faults are consumed; a drive that is not ready throws NotReady.
     bool exists(std::string_view dosPath);

@@ -24,9 +24,23 @@ inline constexpr std::size_t kRootEntryLimit = 112;
 inline constexpr std::uint16_t kFirstDosDate = 0x0021;
 inline constexpr std::uint16_t kFirstDosTime = 0x0000;
 
+// A directory entry's attribute bits, as DOS keeps them.
+namespace attr {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;  // what a file DOS writes has
+// DOS's own files on a system diskette: hidden from DIR and never written over.
+inline constexpr std::uint8_t kSystemFile = kReadOnly | kHidden | kSystem;
+}  // namespace attr
+
 struct DosEntry {
     std::string name;  // DOS form, upper case
     bool isDirectory = false;
+    // An image's entries keep theirs; a folder has none, so its files show
+    // what a file DOS writes has.
+    std::uint8_t attributes = attr::kArchive;
     std::uintmax_t size = 0;
     std::uint16_t date = kFirstDosDate;  // as a directory entry holds them
     std::uint16_t time = kFirstDosTime;
@@ -94,6 +108,12 @@ public:
     virtual void removeFile(const DosParts& path) = 0;
     virtual void makeDirectory(const DosParts& path) = 0;
     virtual void removeDirectory(const DosParts& path) = 0;
+    // Sets an existing entry's read-only, hidden, system and archive bits.
+    // A folder keeps no attributes: nothing changes there.
+    virtual void setAttributes(const DosParts& path, std::uint8_t attributes) {
+        (void)path;
+        (void)attributes;
+    }
 
     // What names one file: equal for two paths (on any drives) that reach the same file.
     virtual std::string identity(const DosParts& path) = 0;

@@ -18,6 +18,10 @@ namespace di = mivo::disk_image;
 namespace mivo {
 namespace {
 
+static_assert(attr::kReadOnly == di::kAttrReadOnly && attr::kHidden == di::kAttrHidden &&
+              attr::kSystem == di::kAttrSystem && attr::kDirectory == di::kAttrDirectory &&
+              attr::kArchive == di::kAttrArchive);
+
 std::string joined(const DosParts& parts) {
     std::string out;
     for (const auto& p : parts) out += "\\" + p;
@@ -201,6 +205,7 @@ std::vector<DosEntry> ImageMedia::list(const DosParts& dir) {
             for (char& c : d.name)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             d.isDirectory = e.isDirectory();
+            d.attributes = e.attributes;
             d.size = d.isDirectory ? 0 : e.size;
             d.date = e.date;
             d.time = e.time;
@@ -272,6 +277,10 @@ void ImageMedia::makeDirectory(const DosParts& path) {
 
 void ImageMedia::removeDirectory(const DosParts& path) {
     change([&](di::FatImage& img) { img.removeDirectory(joined(path)); });
+}
+
+void ImageMedia::setAttributes(const DosParts& path, std::uint8_t attributes) {
+    change([&](di::FatImage& img) { img.setAttributes(joined(path), attributes); });
 }
 
 void ImageMedia::save(const di::FatImage& next) {

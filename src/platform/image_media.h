@@ -40,6 +40,7 @@ public:
     void removeFile(const DosParts& path) override;
     void makeDirectory(const DosParts& path) override;
     void removeDirectory(const DosParts& path) override;
+    void setAttributes(const DosParts& path, std::uint8_t attributes) override;
 
     std::string identity(const DosParts& path) override;
     FilePlace placeOf(const DosParts& path) override;

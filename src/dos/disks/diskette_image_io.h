@@ -14,6 +14,9 @@ struct DisketteSnapshot {
         std::string path;  // "\OPTSET\OPTSET.BAT"
         bool isDirectory = false;
         std::string content;
+        // The source's attribute bits; the system files are hidden, system
+        // and read-only (attr::kSystemFile), even where the source keeps none.
+        std::uint8_t attributes = attr::kArchive;
     };
     std::vector<Entry> entries;  // directories before what they hold
 };

@@ -37,7 +37,11 @@ Drive* driveOrComplain(DosSession& s, char letter) {
 }
 
 bool isHiddenSystemFile(const std::string& dir, const std::string& name) {
-    return dir == "\\" && (name == kBiosFile || name == kDosFile);
+    return dir == "\\" && isBootFile(name);
+}
+
+bool isHiddenEntry(const std::string& dir, const DosEntry& entry) {
+    return (entry.attributes & (attr::kHidden | attr::kSystem)) != 0 || isHiddenSystemFile(dir, entry.name);
 }
 
 DosPath directoryPattern(DosSession& s, Drive& d, DosPath p, std::string_view whole) {
@@ -73,7 +77,7 @@ std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p,
     std::string pattern = p.name.empty() ? "*.*" : p.name;
     for (auto& e : all) {
         if (e.isDirectory && !withDirectories) continue;
-        if (isHiddenSystemFile(p.dir, e.name)) continue;
+        if (isHiddenEntry(p.dir, e)) continue;
         if (!dosWildcardMatch(pattern, e.name)) continue;
         out.push_back(std::move(e));
     }

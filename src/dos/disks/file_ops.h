@@ -24,6 +24,10 @@ Drive* driveOrComplain(DosSession& s, char letter);
 
 // Whether a root-directory name is one of the hidden system files.
 bool isHiddenSystemFile(const std::string& dir, const std::string& name);
+// Whether DOS's searches pass an entry of `dir` by: a hidden or system file
+// by its attributes (an image's entries), and the system files by name too
+// (a folder keeps no attributes).
+bool isHiddenEntry(const std::string& dir, const DosEntry& entry);
 
 // The pattern a path stands for in DIR, DEL and COPY: a path that names a
 // directory stands for the directory, its name then `whole` ("*.*", or empty
@@ -40,7 +44,7 @@ struct PatternOnDrive {
 std::optional<PatternOnDrive> patternArgument(DosSession& s, std::string_view text, std::string_view whole);
 
 // The files (and, when asked, directories) of a path's directory that its
-// name matches (all of them when it has none), hidden system files left out.
+// name matches (all of them when it has none), hidden entries left out.
 // A missing directory gives none.
 std::vector<DosEntry> matchingEntries(DosSession& s, Drive& d, const DosPath& p, bool withDirectories);
 

@@ -45,7 +45,7 @@ int runChkdskProgram(ProgramCall& call) {
                 ++dirs;
                 std::string path = joinDosPath(dir, e.name);
                 if (path.size() <= kLongestDosPath) walk(path);
-            } else if (isHiddenSystemFile(dir, e.name)) {
+            } else if (isHiddenEntry(dir, e)) {
                 ++hidden;
                 hiddenBytes += clusters(e.size);
             } else {

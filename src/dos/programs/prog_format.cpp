@@ -27,7 +27,8 @@ void formatOnce(DosSession& s, bool system) {
     DisketteSnapshot sys;
     if (system) {
         for (const char* name : {kBiosFile, kDosFile, kCommandFile})
-            sys.entries.push_back({std::string("\\") + name, false, systemFileContent(name)});
+            sys.entries.push_back({std::string("\\") + name, false, systemFileContent(name),
+                                   isBootFile(name) ? attr::kSystemFile : attr::kArchive});
     }
     try {
         eraseDiskette(a);

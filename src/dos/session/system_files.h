@@ -1,12 +1,12 @@
 // The names of the simulated DOS's own files on a bootable diskette.
 #pragma once
 
+// The two system files that the boot loads (kBiosFile, kDosFile); DIR does
+// not list them.
+#include "platform/boot_files.h"
+
 namespace mivo {
 
-// The two system files that the boot loads; DIR does not list them (they are
-// hidden files on a real diskette).
-inline constexpr const char* kBiosFile = "MIVOBIO.COM";
-inline constexpr const char* kDosFile = "MIVODOS.COM";
 inline constexpr const char* kCommandFile = "COMMAND.COM";
 inline constexpr const char* kDosVersion = "2.10";
 

@@ -6,6 +6,7 @@
 #include "platform/disk_image/directory.h"
 #include "platform/disk_image/fat12_geometry.h"
 #include "platform/disk_image/fat_table.h"
+#include "platform/disk_image/le_bytes.h"
 #include "platform/disk_image/volume_check.h"
 
 namespace mivo::disk_image {
@@ -230,6 +231,16 @@ void FatImage::removeFile(std::string_view path) {
         if (t.entry.record.attributes & kAttrReadOnly) throw ImageError(ImageErrc::ReadOnlyFile, t.where);
         freeChain(image, chainOf(image, t.entry.record, t.where));
         freeSlot(image, t.parent, t.entry.index);
+    });
+}
+
+void FatImage::setAttributes(std::string_view path, std::uint8_t attributes) {
+    constexpr std::uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+    transact([&](std::string& image) {
+        Target t = locate(image, path);
+        if (!t.exists) throw ImageError(ImageErrc::FileNotFound, t.where);
+        auto kept = static_cast<std::uint8_t>(t.entry.record.attributes & ~kSettable);
+        putByte(image, t.slot() + 11, kept | (attributes & kSettable));
     });
 }
 

@@ -48,6 +48,9 @@ public:
     // Creates or replaces a whole file, stamped 1-01-80 12:00a.
     void writeFile(std::string_view path, std::string_view content);
     void removeFile(std::string_view path);
+    // Sets an entry's read-only, hidden, system and archive bits (a
+    // directory stays a directory); nothing else of the entry changes.
+    void setAttributes(std::string_view path, std::uint8_t attributes);
     // Renames a file or directory within its directory; `newName` is a bare name.
     void rename(std::string_view path, std::string_view newName);
     void makeDirectory(std::string_view path);
