@@ -1,6 +1,6 @@
 // The Mivo's pace as the front-ends play it: how long a busy pause lasts (in
-// the headless front's virtual time too), and in real time how fast it draws,
-// how often frames go out and how long a message stays on the status line.
+// the headless front's virtual time too), and in real time how fast it draws
+// and how often frames go out.
 #pragma once
 #include <optional>
 
@@ -12,8 +12,6 @@ namespace mivo {
 inline constexpr double kFrameSeconds = 1.0 / 30;
 // A count of a program's busy pause.
 inline constexpr double kSecondsPerCount = 0.00005;
-// How long the status line shows a message.
-inline constexpr double kMessageSeconds = 4.0;
 
 // The drawing speed: a cell written at a new place (a statement of the
 // program) takes kPlacedCellSeconds, one that follows the cell before it (the

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <limits>
 
 #include "front/terminal/curses_wide.h"
 #include "front/common/shelf_view.h"
@@ -86,8 +85,7 @@ std::string TerminalHost::nextStepHint(const Machine& m, WaitIdiom idiom) {
 
 void TerminalHost::holdUntilKey(Machine& m, const std::string& note) {
     machine_ = &m;
-    message_ = note;
-    messageUntil_ = std::numeric_limits<double>::infinity();
+    message_.hold(note);
     try {
         serve(m, 0, true);
     } catch (const MachineEvent&) {
@@ -152,17 +150,14 @@ void TerminalHost::serve(Machine& m, double deadline, bool untilKey) {
         }
         readKeys(m);
         throwPending(m);
-        expireMessage();
+        message_.expire(now());
         render(m);
         bool ok = fits(m);
         double t = now();
         if (ok && untilKey && !m.keyboard.empty()) return;
         if (ok && !untilKey && t >= deadline) return;
         double timeout = (ok && !untilKey) ? deadline - t : -1;
-        if (!message_.empty()) {
-            double left = std::max(0.0, messageUntil_ - t);
-            timeout = timeout < 0 ? left : std::min(timeout, left);
-        }
+        if (auto left = message_.secondsLeft(t)) timeout = timeout < 0 ? *left : std::min(timeout, *left);
         waitForInput(timeout);
     }
 }
@@ -219,7 +214,7 @@ void TerminalHost::render(Machine& m) {
     info.diskette = disketteLabel(m);
     info.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
     info.capsLock = m.keyboard.capsLock();
-    info.message = message_.empty() ? hint_ : message_;
+    info.message = message_.empty() ? hint_ : message_.text();
     info.driveLight = m.driveA.lightOn();
     std::u32string status = statusLine(info, l.width);
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && status == drawnStatus_) return;
@@ -230,16 +225,8 @@ void TerminalHost::render(Machine& m) {
     lastFrame_ = now();
 }
 
-void TerminalHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
+void TerminalHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
-void TerminalHost::showMessage(const std::string& text) {
-    message_ = text;
-    messageUntil_ = now() + kMessageSeconds;
-}
-
-void TerminalHost::expireMessage() {
-    if (!message_.empty() && now() >= messageUntil_) message_.clear();
-}
 
 RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
     menu_ = view;
@@ -249,12 +236,12 @@ RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
             display_.takeNewSize();
             dirty_ = true;
         }
-        expireMessage();
+        message_.expire(now());
         render(m);
         RawKey k = display_.readKey();
         if (k.kind != RawKey::Kind::None) return k;
         if (pending_) return RawKey{RawKey::Kind::Char, 27};  // the terminal is gone: close the menu
-        waitForInput(message_.empty() ? -1 : std::max(0.0, messageUntil_ - now()));
+        waitForInput(message_.secondsLeft(now()).value_or(-1));
     }
 }
 
@@ -269,7 +256,7 @@ void TerminalHost::runMenu(Machine& m) {
         muted_ = out.speakerMuted;
         if (muted_) speaker_.stop();
     }
-    if (out.message) showMessage(*out.message);
+    if (out.message) message_.show(*out.message, now());
     menu_.reset();
     dirty_ = true;
     render(m);

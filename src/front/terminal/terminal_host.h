@@ -10,6 +10,7 @@
 
 #include "front/audio/speaker.h"
 #include "front/common/pace.h"
+#include "front/common/status_message.h"
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
 #include "platform/host.h"
@@ -48,8 +49,6 @@ private:
     bool fits(const Machine& m) const;
     // Blocks until input, a resize, or `timeout` seconds (negative: no limit).
     void waitForInput(double timeout);
-    void expireMessage();
-    void showMessage(const std::string& text);
     // The next step of the installation, when the prompt waits where it is
     // not obvious; empty otherwise.
     static std::string nextStepHint(const Machine& m, WaitIdiom idiom);
@@ -67,8 +66,7 @@ private:
     // the machine can unwind.
     std::optional<MachineInput> pending_;
     std::optional<MenuView> menu_;
-    std::string message_;
-    double messageUntil_ = 0;
+    StatusMessage message_;
     std::string hint_;  // what to do next, shown while the prompt waits
 
     bool dirty_ = true;

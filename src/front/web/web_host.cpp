@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "front/common/pace.h"
+#include "front/common/status_message.h"
 #include "front/headless/key_script.h"
 #include "platform/machine.h"
 #include "platform/machine_input.h"
@@ -22,7 +23,8 @@ void WebHost::waitForKeys(Machine& m, WaitIdiom) {
         } notWaiting;
         // With a message on show, wake when it is due to go; otherwise only
         // the user's input ends the wait.
-        double timeout = message_.empty() ? -1 : std::max(0.0, messageUntil_ - now()) * 1000;
+        std::optional<double> left = message_.secondsLeft(now());
+        double timeout = left ? *left * 1000 : -1;
         page::awaitEvent(timeout);
     }
 }
@@ -83,10 +85,7 @@ void WebHost::silence(Machine&) { page::silenceTone(); }
 
 void WebHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
 
-void WebHost::showMessage(std::string text) {
-    message_ = std::move(text);
-    messageUntil_ = now() + kMessageSeconds;
-}
+void WebHost::showMessage(std::string text) { message_.show(std::move(text), now()); }
 
 void WebHost::takeInputs(Machine& m) {
     for (std::string token = page::takeInput(); !token.empty(); token = page::takeInput()) {
@@ -114,7 +113,7 @@ void WebHost::takeInputs(Machine& m) {
 }
 
 void WebHost::render(Machine& m) {
-    if (!message_.empty() && now() >= messageUntil_) message_.clear();
+    message_.expire(now());
     if (!drawnOnce_ || m.screen.generation() != drawnGeneration_) {
         painter_.paint(m.screen);
         drawnGeneration_ = m.screen.generation();
@@ -127,7 +126,7 @@ void WebHost::render(Machine& m) {
     }
     s.capsLock = m.keyboard.capsLock();
     s.driveLight = m.driveA.lightOn();
-    s.message = message_;
+    s.message = message_.text();
     if (!statusShown_ || !(s == shownStatus_)) {
         page::showStatus(s);
         shownStatus_ = s;

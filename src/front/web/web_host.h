@@ -7,6 +7,7 @@
 #include <string>
 
 #include "front/common/pace.h"
+#include "front/common/status_message.h"
 #include "front/web/canvas_painter.h"
 #include "front/web/page_bridge.h"
 #include "platform/host.h"
@@ -57,8 +58,7 @@ private:
     bool drawnOnce_ = false;
     page::Status shownStatus_;
     bool statusShown_ = false;
-    std::string message_;
-    double messageUntil_ = 0;
+    StatusMessage message_;
 
     CellPace pace_;  // drawing paced to the Mivo's speed, as in the other front-ends
     double lastYield_ = 0;

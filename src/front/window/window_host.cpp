@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 #include "front/common/machine_menu_runner.h"
@@ -55,8 +54,7 @@ void WindowHost::attach(Machine& m) {
 
 void WindowHost::holdUntilKey(Machine& m, const std::string& note) {
     machine_ = &m;
-    message_ = note;
-    messageUntil_ = std::numeric_limits<double>::infinity();
+    message_.hold(note);
     try {
         serve(m, 0, true);
     } catch (const MachineEvent&) {
@@ -107,31 +105,20 @@ void WindowHost::present(Machine& m) {
     render(m);
 }
 
-void WindowHost::notice(Machine&, std::string_view message) { showMessage(std::string(message)); }
+void WindowHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
-void WindowHost::showMessage(const std::string& text) {
-    message_ = text;
-    messageUntil_ = now() + kMessageSeconds;
-}
-
-void WindowHost::expireMessage() {
-    if (!message_.empty() && now() >= messageUntil_) message_.clear();
-}
 
 void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
     for (;;) {
         drainEvents(m);
         throwPending(m);
-        expireMessage();
+        message_.expire(now());
         render(m);
         double t = now();
         if (untilKey && !m.keyboard.empty()) return;
         if (!untilKey && t >= deadline) return;
         double timeout = untilKey ? -1 : deadline - t;
-        if (!message_.empty() && std::isfinite(messageUntil_)) {
-            double left = std::max(0.0, messageUntil_ - t);
-            timeout = timeout < 0 ? left : std::min(timeout, left);
-        }
+        if (auto left = message_.secondsLeft(t)) timeout = timeout < 0 ? *left : std::min(timeout, *left);
         waitForEvent(m, timeout);
     }
 }
@@ -200,7 +187,7 @@ void WindowHost::render(Machine& m) {
     bar.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
     bar.capsLock = m.keyboard.capsLock();
     bar.driveLight = m.driveA.lightOn();
-    bar.message = message_;
+    bar.message = message_.text();
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_) return;
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (!surface) return;  // the window is being changed: drawn again on its next event
@@ -225,13 +212,12 @@ void WindowHost::render(Machine& m) {
 WindowHost::MenuKeyDown WindowHost::menuKey(Machine& m, const MenuView& menu) {
     menu_ = menu;
     for (;;) {
-        expireMessage();
+        message_.expire(now());
         render(m);
         SDL_Event event;
-        bool got = !message_.empty() && std::isfinite(messageUntil_)
-                       ? sdl_.waitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(
-                                                                  (messageUntil_ - now()) * 1000))))
-                       : sdl_.waitEvent(&event);
+        std::optional<double> left = message_.secondsLeft(now());
+        bool got = left ? sdl_.waitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(*left * 1000))))
+                        : sdl_.waitEvent(&event);
         if (!got) continue;
         if (event.type == SDL_QUIT) {
             pending_ = MachineInput{MachineInput::Kind::PowerOff, {}};
@@ -264,7 +250,7 @@ void WindowHost::runMenu(Machine& m) {
         muted_ = out.speakerMuted;
         if (muted_) speaker_.stop();
     }
-    if (out.message) showMessage(*out.message);
+    if (out.message) message_.show(*out.message, now());
     menu_.reset();
     dirty_ = true;
     render(m);

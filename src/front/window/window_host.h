@@ -13,6 +13,7 @@
 
 #include "front/audio/speaker.h"
 #include "front/common/pace.h"
+#include "front/common/status_message.h"
 #include "front/picture/psf_font.h"
 #include "front/window/sdl_video.h"
 #include "front/window/window_frame.h"
@@ -64,8 +65,6 @@ private:
     void throwPending(Machine& m);
     void render(Machine& m);
     void toggleFullScreen();
-    void expireMessage();
-    void showMessage(const std::string& text);
 
     // The machine menu, drawn over the screen: modal, as in the terminal.
     void runMenu(Machine& m);
@@ -85,8 +84,7 @@ private:
 
     std::optional<MachineInput> pending_;  // a restart or power-off, applied where the run can unwind
     std::optional<MenuView> menu_;
-    std::string message_;
-    double messageUntil_ = 0;
+    StatusMessage message_;
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;
