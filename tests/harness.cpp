@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "front/headless/headless_host.h"
 #include "installer/run_loop.h"
 #include "platform/drive.h"
+#include "platform/machine_folder.h"
 
 namespace mivo::test {
 
@@ -32,6 +34,15 @@ TempDir::~TempDir() {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+}
+
+std::string shelfListKeys(const fs::path& machine, const std::string& name) {
+    const std::vector<std::string> names = MachineFolder(machine).shelfNames();  // the list's order
+    auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) ADD_FAILURE() << "no diskette " << name << " on the shelf of " << machine;
+    std::string keys = "Home";
+    for (auto i = names.begin(); i != at; ++i) keys += " Down";
+    return keys;
 }
 
 std::string readBytes(const fs::path& file) {

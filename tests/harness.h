@@ -52,6 +52,10 @@ bool holdsTemporaryFile(const fs::path& dir);
 void writeBytes(const fs::path& file, const std::string& bytes);
 void setMarker(const fs::path& machine, int value);
 int readMarker(const fs::path& machine);
+// The keys (by their names in tmux and xdotool) that move the machine menu's
+// diskette list to diskette `name` on the shelf of `machine`: Home, then Down
+// as often as the list needs.
+std::string shelfListKeys(const fs::path& machine, const std::string& name);
 // The expected-dump text of a golden file under tests/data/.
 std::string golden(const std::string& name);
 // Compares a dump with the golden file tests/data/golden/NAME. With

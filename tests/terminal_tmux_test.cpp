@@ -461,13 +461,7 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette for drive A:..."); }, 5));
     t.sendKeys("Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
-    // The list is in name order; go to blank1 from the top.
-    auto names = MachineFolder(machine).shelfNames();
-    auto at = std::find(names.begin(), names.end(), "blank1");
-    ASSERT_NE(at, names.end());
-    std::string keys = "Home";
-    for (auto i = names.begin(); i != at; ++i) keys += " Down";
-    t.sendKeys(keys + " Enter");
+    t.sendKeys(test::shelfListKeys(machine, "blank1") + " Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette blank1 in drive A:"); }, 5)) << t.captureText();
     EXPECT_EQ(test::readBytes(machine / "drive-a"), "blank1\n");
 
@@ -502,12 +496,7 @@ TEST_F(TerminalRun, PoweredOnMachineRebootsFromTheMenusDisketteIntoThe80ColumnMo
     // F11, the diskette list, "dos", then F12: the machine boots that diskette.
     t.sendKeys("F11 Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("* options"); }, 5)) << t.captureText();
-    auto names = MachineFolder(machine).shelfNames();
-    auto at = std::find(names.begin(), names.end(), "dos");
-    ASSERT_NE(at, names.end());
-    std::string keys = "Home";
-    for (auto i = names.begin(); i != at; ++i) keys += " Down";
-    t.sendKeys(keys + " Enter");
+    t.sendKeys(test::shelfListKeys(machine, "dos") + " Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("Diskette dos in drive A:"); }, 5)) << t.captureText();
     t.sendKeys("F12");
     ASSERT_TRUE(paneShows(t, prompt, 20));

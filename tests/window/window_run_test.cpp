@@ -303,14 +303,7 @@ protected:
 // The keys that put diskette `name` into drive A: through the machine menu:
 // F11, the diskette list, the name, Enter.
 std::string insertKeys(const fs::path& machine, const std::string& name) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(machine / "diskettes"))
-        if (e.is_directory()) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    auto at = std::find(names.begin(), names.end(), name) - names.begin();
-    std::string keys = "F11 Return Home";
-    for (long i = 0; i < at; ++i) keys += " Down";
-    return keys + " Return";
+    return "F11 Return " + shelfListKeys(machine, name) + " Return";
 }
 
 TEST_F(WindowRun, TheBackupCourseInTheWindowIsTheHeadlessCourseAndItsPictures) {
