@@ -1,15 +1,21 @@
-// DISKCOPY never loses the target diskette: the copy is built beside it and
-// swapped in whole, everything DOS reaches is copied however deep, and a copy
-// that cannot be complete is refused before the target changes. A run killed
-// at any step leaves the old target or the new one, and what it left beside
-// the diskette is cleared at the next mount.
+// DISKCOPY and FORMAT never lose the target diskette, folder or image: the new
+// contents are built aside and made the diskette in one step, everything DOS
+// reaches is copied however deep, and a copy that cannot be complete is
+// refused before the target changes. A run killed at any step leaves the old
+// target or the new one, and what it left beside the diskette is cleared at
+// the next mount.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
 
+#include <cstdlib>
+
+#include "child_process.h"
 #include "dos_fixture.h"
+#include "platform/disk_image/fat_image.h"
+#include "platform/disk_image/image_file.h"
 #include "platform/diskette_replacement.h"
 
 namespace mivo::test {
@@ -152,6 +158,161 @@ TEST(DiskcopyWhole, TheTargetChangesOnlyWhenTheWholeCopyIsReady) {
     }
 }
 
+// ---- Both kinds of diskette: a folder or a 360 KB image file.
+
+enum class Kind { Folder, Image };
+
+// A diskette of either kind at `where` ("NAME" or "NAME.img") holding `files`.
+fs::path makeDiskette(Kind kind, const fs::path& dir, const std::string& name, const Files& files) {
+    if (kind == Kind::Folder) {
+        makeTree(dir / name, files);
+        return dir / name;
+    }
+    disk_image::FatImage image = disk_image::FatImage::blank();
+    for (const auto& [path, content] : files) {
+        // Each folder on the way first.
+        for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            if (!image.find(path.substr(0, slash))) image.makeDirectory(path.substr(0, slash));
+        if (content == "<dir>") {
+            if (!image.find(path)) image.makeDirectory(path);
+        } else {
+            image.writeFile(path, content);
+        }
+    }
+    fs::path file = dir / (name + ".img");
+    disk_image::saveImage(file, image);
+    return file;
+}
+
+void imageTree(const disk_image::FatImage& image, const std::string& dir, std::map<std::string, std::string>& out) {
+    for (const auto& e : image.list(dir)) {
+        std::string path = dir.empty() ? e.name : dir + "/" + e.name;
+        if (e.isDirectory()) {
+            out[path] = "<dir>";
+            imageTree(image, path, out);
+        } else {
+            out[path] = image.readFile(path);
+        }
+    }
+}
+
+// The files and folders of a diskette of either kind, as treeOf gives a folder's.
+std::map<std::string, std::string> disketteTree(const fs::path& diskette) {
+    if (fs::is_directory(diskette)) return treeOf(diskette);
+    std::map<std::string, std::string> out;
+    imageTree(disk_image::loadImage(diskette), "", out);
+    return out;
+}
+
+// What a diskette is on the host, byte for byte: a folder's tree, an image's bytes.
+std::map<std::string, std::string> hostBytes(const fs::path& diskette) {
+    if (fs::is_directory(diskette)) return treeOf(diskette);
+    return {{"", readBytes(diskette)}};
+}
+
+bool fsckClean(const fs::path& image) {
+    if (std::system("command -v fsck.fat >/dev/null 2>&1") != 0) return true;  // dosfstools not installed
+    return std::system(("fsck.fat -n '" + image.string() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+const char* kindName(Kind k) { return k == Kind::Folder ? "folder" : "image"; }
+
+std::string formatKeys(const fs::path& target) {
+    return "{A=dos}<Ctrl-Alt-Del> " + typed("format /s") + " {A=" + target.string() + "}<Enter> n";
+}
+
+// DISKCOPY between any two kinds, and FORMAT onto either: a failure part-way
+// (an injected fault, a target that fills up) leaves the target byte for byte
+// as it was, and a copy that completes holds the source's files.
+TEST(DiskcopyWhole, EitherKindOfTargetIsWholeAfterAFailurePartWay) {
+    const Files source = {{"A.TXT", "a\r\n"}, {"SUB/B.TXT", std::string(3000, 'b')}, {"SUB/DEEP/C.TXT", "c\r\n"}};
+    const Files tooBig = {{"ONE.DAT", std::string(150000, '1')}, {"TWO.DAT", std::string(150000, '2')},
+                          {"THREE.DAT", std::string(150000, '3')}};
+    const Files oldTarget = {{"OLD.TXT", "the old target\r\n"}, {"KEEP/NOTE.TXT", "kept\r\n"}};
+    enum class Run { Diskcopy, Format };
+    struct Row {
+        Run run;
+        Kind from, to;
+        const Files* files;  // the source's (DISKCOPY)
+        std::vector<std::string> faults;
+        bool changed;
+        std::string shows;
+    };
+    const std::string copyFailed = "Disk error writing drive A\n\nCopy process ended";
+    const std::vector<Row> rows = {
+        {Run::Diskcopy, Kind::Folder, Kind::Folder, &source, {}, true, "Copy another (Y/N)? n"},
+        {Run::Diskcopy, Kind::Folder, Kind::Image, &source, {}, true, "Copy another (Y/N)? n"},
+        {Run::Diskcopy, Kind::Image, Kind::Folder, &source, {}, true, "Copy another (Y/N)? n"},
+        {Run::Diskcopy, Kind::Image, Kind::Image, &source, {}, true, "Copy another (Y/N)? n"},
+        {Run::Diskcopy, Kind::Folder, Kind::Folder, &source, {"A:write:72"}, false, copyFailed},
+        {Run::Diskcopy, Kind::Folder, Kind::Image, &source, {"A:write:72"}, false, copyFailed},
+        {Run::Diskcopy, Kind::Image, Kind::Folder, &source, {"A:write:72"}, false, copyFailed},
+        {Run::Diskcopy, Kind::Image, Kind::Image, &source, {"A:write:72"}, false, copyFailed},
+        {Run::Diskcopy, Kind::Folder, Kind::Image, &source, {"A:write-open:72"}, false, copyFailed},
+        {Run::Diskcopy, Kind::Image, Kind::Image, &source, {"A:write-open:72"}, false, copyFailed},
+        // Two files fit, the third fills the diskette.
+        {Run::Diskcopy, Kind::Folder, Kind::Folder, &tooBig, {}, false, copyFailed},
+        {Run::Diskcopy, Kind::Folder, Kind::Image, &tooBig, {}, false, copyFailed},
+        {Run::Format, Kind::Folder, Kind::Folder, nullptr, {}, true, "Format complete\nSystem transferred"},
+        {Run::Format, Kind::Folder, Kind::Image, nullptr, {}, true, "Format complete\nSystem transferred"},
+        {Run::Format, Kind::Folder, Kind::Folder, nullptr, {"A:write:72"}, false, "Disk error\nFormat failure"},
+        {Run::Format, Kind::Folder, Kind::Image, nullptr, {"A:write:72"}, false, "Disk error\nFormat failure"},
+        {Run::Format, Kind::Folder, Kind::Image, nullptr, {"A:write-open:72"}, false, "Disk error\nFormat failure"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.run == Run::Diskcopy ? "DISKCOPY " : "FORMAT ") + kindName(r.from) + " -> " +
+                     kindName(r.to) + (r.faults.empty() ? "" : " with " + r.faults.front()) +
+                     (r.files == &tooBig ? ", a source too big" : ""));
+        TempDir dir;
+        fs::path m = dir / "m";
+        fs::path src = r.files ? makeDiskette(r.from, dir.path(), "source", *r.files) : fs::path();
+        fs::path target = makeDiskette(r.to, dir.path(), "target", oldTarget);
+        const auto sourceBefore = r.files ? hostBytes(src) : decltype(hostBytes(src)){};
+        const auto targetBefore = hostBytes(target);
+        const auto namesBefore = namesIn(dir.path());
+        std::vector<std::string> args = {"boot"};
+        for (const auto& f : r.faults) args.insert(args.end(), {"--fault", f});
+        RunResult res = runHeadless(m, r.run == Run::Diskcopy ? diskcopyKeys(src, target) : formatKeys(target), args);
+        ASSERT_EQ(res.status, 3) << res.error;
+        std::vector<std::string> names = namesIn(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), "m"), names.end());
+        EXPECT_EQ(names, namesBefore) << "nothing is left beside the diskettes";
+        EXPECT_NE(screensSeen(res).find(r.shows), std::string::npos) << screenText(res.dump);
+        // Compared whole, not printed: an image is 368,640 bytes.
+        EXPECT_TRUE(!r.files || hostBytes(src) == sourceBefore) << "the source is as it was";
+        if (!r.changed) {
+            EXPECT_TRUE(hostBytes(target) == targetBefore) << "the target is byte for byte as it was";
+            continue;
+        }
+        if (r.run == Run::Diskcopy) {
+            EXPECT_EQ(disketteTree(target), disketteTree(src));
+        } else {
+            auto formatted = disketteTree(target);
+            EXPECT_EQ(formatted.size(), 3u);
+            EXPECT_EQ(formatted.count("OLD.TXT") + formatted.count("KEEP"), 0u);
+        }
+        if (r.to == Kind::Image) {
+            EXPECT_TRUE(fsckClean(target));
+        }
+    }
+}
+
+// FORMAT, like DISKCOPY, leaves a folder holding a host file DOS does not see
+// as it was: formatting would remove it.
+TEST(DiskcopyWhole, FormatLeavesAFolderWithAHostFileAsItWas) {
+    TempDir dir;
+    fs::path target = dir / "target";
+    makeTree(target, {{"OLD.TXT", "old\r\n"}, {".git-keep", "host only"}});
+    const auto before = treeOf(target);
+    ::testing::internal::CaptureStderr();
+    RunResult res = runHeadless(dir / "m", formatKeys(target), {"boot"});
+    std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(res.status, 3) << res.error;
+    EXPECT_NE(screensSeen(res).find("Disk error\nFormat failure"), std::string::npos) << screenText(res.dump);
+    EXPECT_NE(said.find(".git-keep is not a file DOS sees"), std::string::npos) << said;
+    EXPECT_EQ(treeOf(target), before);
+}
+
 // What an interrupted replacement left beside a diskette, cleared at its mount.
 TEST(DiskcopyWhole, AMountClearsWhatAnInterruptedSwapLeft) {
     // A pid no process has: a child's, once reaped.
@@ -261,6 +422,57 @@ TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheOldTargetOrTheNewOneWhole) {
     }
     EXPECT_TRUE(sawOld && sawNew);
     EXPECT_LT(step, 400);
+}
+
+// DISKCOPY onto an image is one save: killed at any step, the image is the old
+// one or the new one byte for byte, and what a killed save left beside it is
+// cleared when the image is next taken.
+TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheTargetImageOldOrNew) {
+    const Files source = {{"A.TXT", "a\r\n"}, {"SUB/B.TXT", std::string(3000, 'b')}, {"SUB/DEEP/C.TXT", "c\r\n"}};
+    TempDir machine;
+    const fs::path m = machine / "m";
+    ASSERT_EQ(runHeadless(m, "<PowerOff>", {"boot"}).status, 0);
+    std::vector<std::string> outcomes;  // the target's bytes after each killed run
+    std::string oldBytes, newBytes;
+    int step = 1;
+    for (; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        TempDir dir, out;
+        fs::path src = makeDiskette(Kind::Folder, dir.path(), "source", source);
+        fs::path target = makeDiskette(Kind::Image, dir.path(), "target", kOldTarget);
+        oldBytes = readBytes(target);
+        ChildOptions options;
+        options.env.push_back({"MIVO_TEST_KILL_AT_STEP", std::to_string(step)});
+        options.alarmSeconds = 120;
+        ChildResult run = runMivoProcess({"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target),
+                                          "--dump", (out / "dump").string()},
+                                         options);
+        ASSERT_FALSE(run.hung);
+        const std::string after = readBytes(target);
+        ASSERT_NO_THROW(disk_image::FatImage::fromBytes(after)) << "a sound image at every step";
+        const auto files = disketteTree(target);
+        EXPECT_TRUE(after == oldBytes || files == treeOf(src));
+        // The next taker of the image clears what the killed run left beside it.
+        runHeadless(m, "{A=" + target.string() + "}", {"boot"});
+        EXPECT_EQ(readBytes(target), after);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"source", "target.img"}));
+        if (!run.killed) {
+            EXPECT_EQ(files, treeOf(src));
+            EXPECT_TRUE(fsckClean(target));
+            newBytes = after;
+            break;
+        }
+        outcomes.push_back(after);
+    }
+    EXPECT_LT(step, 400);
+    int sawOld = 0, sawNew = 0;
+    for (const auto& o : outcomes) {
+        EXPECT_TRUE(o == oldBytes || o == newBytes) << "the old image or the new one, byte for byte";
+        sawOld += o == oldBytes;
+        sawNew += o == newBytes;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }
 
 }  // namespace

@@ -38,16 +38,22 @@ void replacementStep() {
     if (killAt > 0 && ++step == killAt) ::kill(::getpid(), SIGKILL);
 }
 
-bool AtomicFile::open(const std::filesystem::path& target, std::string& error, unsigned mode) {
+bool AtomicFile::failed(int err, std::string& error) {
+    errno_ = err;
+    error = std::strerror(err);
+    return false;
+}
+
+bool AtomicFile::open(const std::filesystem::path& target, std::string& error, unsigned mode,
+                      std::string_view temporaryStem) {
     abandon();
     target_ = target;
-    std::string tmpl = (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    errno_ = 0;
+    std::string stem = temporaryStem.empty() ? "." + target.filename().string() + "." : std::string(temporaryStem);
+    std::string tmpl = (folderOf(target) / (stem + "XXXXXX")).string();
     replacementStep();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return failed(errno, error);
     fd_ = fd;
     tmp_ = tmpl;
     ::fchmod(fd_, static_cast<mode_t>(mode & 07777));
@@ -55,15 +61,16 @@ bool AtomicFile::open(const std::filesystem::path& target, std::string& error, u
 }
 
 bool AtomicFile::write(std::string_view bytes, std::string& error) {
+    if (fd_ < 0) return failed(EBADF, error);
     std::size_t done = 0;
     while (done < bytes.size()) {
         replacementStep();
         ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::strerror(errno);
+            int err = errno;
             abandon();
-            return false;
+            return failed(err, error);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -72,27 +79,26 @@ bool AtomicFile::write(std::string_view bytes, std::string& error) {
 
 bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
     if (fd_ < 0) {
+        errno_ = EBADF;
         error = "nothing to write";
         return false;
     }
     replacementStep();
-    if (g_syncWrites && ::fsync(fd_) != 0) {
-        error = std::strerror(errno);
-        abandon();
-        return false;
-    }
-    int closed = ::close(fd_);
+    bool synced = !g_syncWrites || ::fsync(fd_) == 0;
+    int err = synced ? 0 : errno;
+    bool closed = ::close(fd_) == 0;  // closed even when the flush failed
+    if (!closed && synced) err = errno;
     fd_ = -1;
-    if (closed != 0) {
-        error = std::strerror(errno);
+    if (!synced || !closed) {
         ::unlink(tmp_.c_str());
-        return false;
+        return failed(err, error);
     }
     if (regularTargetOnly) {
         // Something else may have come to stand at the path since it was
         // looked at: only a regular file is ever renamed over.
         struct stat st {};
         if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            errno_ = EEXIST;
             error = "it is no longer a regular file";
             ::unlink(tmp_.c_str());
             return false;
@@ -100,9 +106,9 @@ bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
     }
     replacementStep();
     if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
-        error = std::strerror(errno);
+        err = errno;
         ::unlink(tmp_.c_str());
-        return false;
+        return failed(err, error);
     }
     replacementStep();
     if (g_syncWrites) {

@@ -10,9 +10,9 @@
 namespace mivo {
 
 // A replacement in progress: the bytes go to a hidden temporary file of a
-// unique name beside the target (".NAME.XXXXXX"), which replaces the target
-// at commit. Abandoned (destroyed uncommitted), it leaves the target as it was
-// and removes the temporary file.
+// unique name beside the target (".NAME.XXXXXX" unless the caller names the
+// stem), which replaces the target at commit. Abandoned (destroyed
+// uncommitted), it leaves the target as it was and removes the temporary file.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -21,8 +21,11 @@ public:
     ~AtomicFile() { abandon(); }
 
     // Creates the temporary file for `target`. `mode` is the new file's
-    // permission bits.
-    bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644);
+    // permission bits. `temporaryStem`, when given, is the start of the
+    // temporary file's name in the target's folder (six random characters
+    // follow), for callers whose clean-up must recognise their own files.
+    bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644,
+              std::string_view temporaryStem = {});
     bool write(std::string_view bytes, std::string& error);
     // Flushes the temporary file and renames it over the target. With
     // `regularTargetOnly`, a target that is there and is not a regular file
@@ -31,10 +34,14 @@ public:
     void abandon();
     int fd() const { return fd_; }
     const std::filesystem::path& temporary() const { return tmp_; }
+    // The host's error number of the last failure (ENOSPC, EACCES...), 0 for none.
+    int failedWith() const { return errno_; }
 
 private:
+    bool failed(int err, std::string& error);
     std::filesystem::path target_, tmp_;
     int fd_ = -1;
+    int errno_ = 0;
 };
 
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;

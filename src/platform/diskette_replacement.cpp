@@ -1,96 +1,25 @@
 #include "platform/diskette_replacement.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
-#include "platform/atomic_file.h"
 #include "platform/dos_name.h"
+#include "platform/folder_media.h"
+#include "platform/image_media.h"
 
 namespace fs = std::filesystem;
 
 namespace mivo {
+
 namespace {
-
-// ".NAME.mivo-new.<pid>.XXXXXX" holds a tree being built; ".NAME.mivo-old.<pid>.XXXXXX"
-// the old diskette moved aside where the host cannot swap two folders in one step.
-constexpr std::string_view kNewTag = ".mivo-new.";
-constexpr std::string_view kOldTag = ".mivo-old.";
-constexpr std::size_t kNameKept = 200;  // of a long folder name, so the hidden name stays a host name
-
-std::string replacementName(const std::string& name, std::string_view tag) {
-    return "." + name.substr(0, kNameKept) + std::string(tag) + std::to_string(::getpid()) + ".XXXXXX";
-}
-
-// The diskette a replacement folder belongs to and whether it holds the old
-// one moved aside; nullopt for any other name.
-std::optional<std::pair<std::string, bool>> parseReplacementName(const std::string& hostName) {
-    if (hostName.size() < 2 || hostName[0] != '.') return std::nullopt;
-    for (std::string_view tag : {kNewTag, kOldTag}) {
-        auto at = hostName.rfind(tag);
-        if (at == std::string::npos || at < 2) continue;
-        std::string_view rest = std::string_view(hostName).substr(at + tag.size());
-        std::size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-        if (digits == 0 || rest.size() != digits + 7 || rest[digits] != '.') continue;
-        return std::make_pair(hostName.substr(1, at - 1), tag == kOldTag);
-    }
-    return std::nullopt;
-}
-
-// A folder as the host resolves it (a link to a diskette folder is followed),
-// without a trailing '/'.
-fs::path resolved(const fs::path& folder) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    if (ec) p = folder.lexically_normal();
-    if (p.filename().empty()) p = p.parent_path();
-    return p;
-}
 
 bool isRealFolder(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A replacement folder no live run holds: its builder keeps a lock on it.
-bool isStale(const fs::path& p) {
-    auto parsed = parseReplacementName(p.filename().string());
-    if (!parsed || !isRealFolder(p)) return false;
-    const std::string name = p.filename().string();
-    const std::string_view tag = parsed->second ? kOldTag : kNewTag;
-    const long pid = std::strtol(name.c_str() + 1 + parsed->first.size() + tag.size(), nullptr, 10);
-    if (pid == ::getpid()) return false;
-    int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return unlocked;
-}
-
-void syncFolder(const fs::path& folder) {
-    if (!syncWrites()) return;
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
-
-bool isReplacementFolder(const std::string& hostName) { return parseReplacementName(hostName).has_value(); }
-
-bool isReplacementFolderOf(const std::string& hostName, const std::string& name) {
-    auto parsed = parseReplacementName(hostName);
-    return parsed && parsed->first == name.substr(0, kNameKept);
-}
 
 std::vector<std::string> entriesDosCannotSee(const fs::path& hostFolder) {
     std::vector<std::string> out;
@@ -137,113 +66,62 @@ std::string firstEntryOutOfReach(const fs::path& hostFolder, std::size_t longest
     return outOfReachIn(hostFolder, "", longestPath);
 }
 
-void recoverDisketteReplacement(const fs::path& folder) {
-    const fs::path target = resolved(folder);
-    const std::string name = target.filename().string();
-    if (name.empty()) return;
-    std::vector<fs::path> stale;
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (isReplacementFolderOf(it->path().filename().string(), name) && isStale(it->path()))
-            stale.push_back(it->path());
-    }
-    std::sort(stale.begin(), stale.end());
-    struct stat st {};
-    bool missing = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
-    for (const fs::path& p : stale) {
-        // The old diskette set aside by a swap that never finished comes back whole.
-        if (missing && parseReplacementName(p.filename().string())->second && ::rename(p.c_str(), target.c_str()) == 0) {
-            missing = false;
-            continue;
-        }
-        fs::remove_all(p, ec);
-    }
-}
-
-void recoverShelfReplacements(const fs::path& shelf) {
-    std::vector<std::string> owners;
-    std::error_code ec;
-    for (fs::directory_iterator it(shelf, ec), end; !ec && it != end; it.increment(ec))
-        if (auto parsed = parseReplacementName(it->path().filename().string())) owners.push_back(parsed->first);
-    std::sort(owners.begin(), owners.end());
-    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-    for (const auto& name : owners) recoverDisketteReplacement(shelf / name);
-}
-
-DisketteReplacement::DisketteReplacement(Drive& target) : target_(target) {
+DisketteReplacement::DisketteReplacement(Drive& target) : target_(&target) {
     target.ready(FileOp::WriteOpen, "\\");
-    if (target.holdsImage()) target.fail(errkind::Media, FileOp::WriteOpen, "\\");
     if (target.writeProtected()) target.fail(errkind::WriteProtected, FileOp::WriteOpen, "\\");
-    folder_ = resolved(*target.mediaPath());
-    std::string tmpl = (folder_.parent_path() / replacementName(folder_.filename().string(), kNewTag)).string();
-    replacementStep();
-    if (!::mkdtemp(tmpl.data())) failHost(errno, "make", tmpl);
-    build_ = tmpl;
-    lockFd_ = ::open(build_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
     building_.emplace(target.letter_, target.faults_);
-    building_->mount(build_, target.capacity_);
     building_->tellHost_ = target.tellHost_;
     building_->timing_ = target.timing_;
-}
-
-void DisketteReplacement::failHost(int err, const char* doing, const fs::path& hostPath) const {
-    if (target_.tellHost_)
-        target_.tellHost_(std::string("drive ") + target_.letter_ + ": the host could not " + doing + " " +
-                          hostPath.string() + ": " + std::strerror(err) + "; the diskette is as it was");
-    target_.fail(errkind::Media, FileOp::Close, "\\");
-}
-
-DisketteReplacement::~DisketteReplacement() { removeBuild(); }
-
-void DisketteReplacement::removeBuild() {
-    if (!build_.empty()) {
-        std::error_code ec;
-        fs::remove_all(build_, ec);
-        build_.clear();
+    building_->capacity_ = target.capacity_;
+    try {
+        if (target.holdsImage()) {
+            auto& image = static_cast<ImageMedia&>(*target.media_);
+            building_->media_ = ImageMedia::inMemory(image.erasedCopy(), image.location());
+        } else {
+            swap_ = std::make_unique<FolderSwap>(*target.mediaPath());
+            building_->media_ = std::make_shared<FolderMedia>(swap_->build(), true);
+        }
+    } catch (const MediaFailure& f) {
+        target.failMedia(f, FileOp::WriteOpen, "\\");
     }
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+}
+
+DisketteReplacement::DisketteReplacement(const fs::path& folder, std::function<void(const std::string&)> tell) {
+    building_.emplace('A', nullptr);
+    building_->tellHost_ = std::move(tell);
+    try {
+        swap_ = std::make_unique<FolderSwap>(folder);
+    } catch (const MediaFailure& f) {
+        building_->failMedia(f, FileOp::WriteOpen, "\\");
+    }
+    building_->media_ = std::make_shared<FolderMedia>(swap_->build(), true);
+    building_->capacity_ = kDisketteCapacity;
+}
+
+DisketteReplacement::~DisketteReplacement() {
+    building_.reset();  // the drive lets go of the new tree before it is removed
+    swap_.reset();
+}
+
+std::string DisketteReplacement::hostEntryLost() const {
+    if (!target_ || !swap_) return {};
+    return firstEntryOutOfReach(swap_->folder(), std::string::npos);
 }
 
 void DisketteReplacement::commit() {
-    struct stat st {};
-    if (::stat(folder_.c_str(), &st) == 0) ::chmod(build_.c_str(), st.st_mode & 07777);
-    syncFolder(build_);
-    replacementStep();
-    fs::path old = build_;  // after the swap the old tree is there
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    int err = ::renameat2(AT_FDCWD, build_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
-#else
-    int err = EINVAL;
-#endif
-    if (err != 0) {
-        if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
-            failHost(err, "replace", folder_);
-        // No swap of two folders in one step here: the old diskette is moved
-        // aside under a name the next mount brings back, then the new one comes.
-        std::string tmpl = (folder_.parent_path() / replacementName(folder_.filename().string(), kOldTag)).string();
-        if (!::mkdtemp(tmpl.data()))
-            failHost(errno, "replace", folder_);
-        old = tmpl;
-        if (::rename(folder_.c_str(), old.c_str()) != 0) {
-            err = errno;
-            ::rmdir(old.c_str());
-            failHost(err, "replace", folder_);
+    try {
+        if (swap_) {
+            // A diskette of the user's is flushed to the disk before it
+            // replaces the old; a new shelf diskette of built-in contents is not.
+            swap_->commit(target_ != nullptr);
+        } else {
+            auto& image = static_cast<ImageMedia&>(*target_->media_);
+            image.replaceWith(static_cast<ImageMedia&>(*building_->media_).current());
         }
-        replacementStep();
-        if (::rename(build_.c_str(), folder_.c_str()) != 0) {
-            err = errno;
-            ::rename(old.c_str(), folder_.c_str());
-            failHost(err, "replace", folder_);
-        }
+    } catch (const MediaFailure& f) {
+        (target_ ? *target_ : *building_).failMedia(f, FileOp::Close, "\\");
     }
-    replacementStep();
-    syncFolder(folder_.parent_path());
-    build_ = old;
-    removeBuild();
-    replacementDone();
-    if (target_.timing_) target_.timing_->diskChanged();
+    if (target_ && target_->timing_) target_->timing_->diskChanged();
 }
 
 }  // namespace mivo

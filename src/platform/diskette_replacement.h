@@ -1,45 +1,54 @@
-// A diskette's contents replaced whole (DISKCOPY onto its target): the new
-// tree is built in a hidden folder beside the diskette's folder, through a
-// drive like the target's (its faults, capacity, time and notices), and only
-// when it is complete is it swapped in with one rename. A failure or a kill at
-// any point leaves the old diskette or the new one, whole; what an
-// interrupted swap leaves behind is cleared when the diskette is next mounted.
+// A diskette's contents replaced whole (DISKCOPY and FORMAT onto it), or a new
+// diskette put on the shelf whole: the new contents are written through a
+// drive of their own, like the target's (its faults, capacity, time and
+// notices), and become the diskette in one step only at commit. A failure or
+// a kill at any point leaves the old diskette or the new one, whole.
+//
+// A folder diskette's new tree is built in a hidden folder beside it and
+// swapped in (platform/diskette_folder_swap.h); an image diskette's new image
+// is built in memory and saved over the file once, as every change to an
+// image is saved.
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/diskette_folder_swap.h"
 #include "platform/drive.h"
 
 namespace mivo {
 
 class DisketteReplacement {
 public:
-    // Starts a replacement of the diskette folder in `target`. Throws
-    // DiskError: no diskette, an image file (not a folder), a write-protected
-    // one, or a host that cannot make the folder (said through the drive's
-    // host-failure notice).
+    // Starts a replacement of the diskette in `target`, folder or image; the
+    // new contents start empty as DOS sees them. Throws DiskError: no
+    // diskette, a damaged image, a write-protected one, or a host that cannot
+    // make the new tree (said through the drive's host-failure notice).
     explicit DisketteReplacement(Drive& target);
+    // Starts a new folder diskette at `folder`, which is not there yet. Throws
+    // DiskError when the host cannot make it; what the host said goes to `tell`.
+    DisketteReplacement(const std::filesystem::path& folder, std::function<void(const std::string&)> tell);
     DisketteReplacement(const DisketteReplacement&) = delete;
     DisketteReplacement& operator=(const DisketteReplacement&) = delete;
-    // Not committed: the new tree is removed, the diskette is as it was.
+    // Not committed: the new contents are dropped, the diskette is as it was.
     ~DisketteReplacement();
 
     // The drive the new contents are written through.
     Drive& drive() { return *building_; }
-    // Swaps the new contents in and removes the old. Throws DiskError when
-    // the swap cannot be made (the old diskette then stays).
+    // The first host entry of the target folder that DOS does not see (its
+    // host path), which the new contents would drop; empty when there is
+    // none, and always for an image, where DOS sees everything.
+    std::string hostEntryLost() const;
+    // Makes the new contents the diskette. Throws DiskError when it cannot be
+    // done (the old diskette then stays).
     void commit();
 
 private:
-    void removeBuild();
-    // A host call failed: tells the user, then fails as a bad diskette.
-    [[noreturn]] void failHost(int err, const char* doing, const std::filesystem::path& hostPath) const;
-    Drive& target_;
-    std::filesystem::path folder_;  // the diskette's folder, as the host resolves it
-    std::filesystem::path build_;   // the hidden folder the new tree goes into
-    int lockFd_ = -1;               // held on the build folder: it is live
+    Drive* target_ = nullptr;  // none for a new diskette
+    std::unique_ptr<FolderSwap> swap_;
     std::optional<Drive> building_;
 };
 
@@ -53,17 +62,5 @@ std::vector<std::string> entriesDosCannotSee(const std::filesystem::path& hostFo
 // path) or one whose DOS path ("\DIR\NAME.EXT") is longer than `longestPath`
 // (that DOS path). Empty when DOS reaches everything. Reads no file.
 std::string firstEntryOutOfReach(const std::filesystem::path& hostFolder, std::size_t longestPath);
-
-// Whether a host name is that of a replacement's folder for diskette `name`.
-bool isReplacementFolderOf(const std::string& hostName, const std::string& name);
-// Whether a host name is that of any replacement's folder (never a diskette).
-bool isReplacementFolder(const std::string& hostName);
-
-// Clears what an interrupted replacement of `folder` left beside it: an old
-// diskette moved aside goes back when the folder is missing, and every folder
-// no live run holds is removed.
-void recoverDisketteReplacement(const std::filesystem::path& folder);
-// The same for every diskette on a shelf (at power-on).
-void recoverShelfReplacements(const std::filesystem::path& shelf);
 
 }  // namespace mivo

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/atomic_file.h"
-#include "platform/diskette_replacement.h"
+#include "platform/diskette_folder_swap.h"
 #include "platform/dos_name.h"
 #include "platform/folder_media.h"
 #include "platform/image_media.h"

@@ -38,33 +38,60 @@ bool isLink(const fs::path& p) {
                                  std::strerror(err) + "; " + after};
 }
 
+// Writes all of `bytes` at `at`; the host's error number, 0 when done.
+int writeAllAt(int fd, std::string_view bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int writeProtectionOr(int err, int otherwise) {
+    return err == EACCES || err == EROFS || err == EPERM ? errkind::WriteProtected : otherwise;
+}
+
+// A visible entry of a host folder: its DOS name, host path and type (as the
+// folder listing gives it, so no entry is looked up again).
+struct VisibleEntry {
+    std::string name;
+    fs::path path;
+    fs::file_type type;
+};
+
 // The visible entries of a host folder: DOS-named, no links, no temporary files.
-std::vector<std::pair<std::string, fs::path>> visibleEntries(const fs::path& dir) {
-    std::vector<std::pair<std::string, fs::path>> out;
+std::vector<VisibleEntry> visibleEntries(const fs::path& dir) {
+    std::vector<VisibleEntry> out;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         std::string dosName = canonicalDosName(p.filename().string());
         // The entry's type comes with the directory listing (no lstat per entry).
-        std::error_code linkEc;
-        bool link = it->is_symlink(linkEc);
-        if (dosName.empty() || dosName == Drive::kOldTempName || link || linkEc) continue;
-        out.emplace_back(dosName, p);
+        std::error_code typeEc;
+        bool link = it->is_symlink(typeEc);
+        if (dosName.empty() || dosName == Drive::kOldTempName || link || typeEc) continue;
+        fs::file_type type = it->is_directory(typeEc)      ? fs::file_type::directory
+                             : it->is_regular_file(typeEc) ? fs::file_type::regular
+                                                           : fs::file_type::unknown;
+        out.push_back({dosName, p, type});
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.filename() < b.second.filename();
+        return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
     });
     return out;
 }
 
 std::uintmax_t usedIn(const fs::path& dir) {
     std::uintmax_t used = 0;
-    for (const auto& [name, p] : visibleEntries(dir)) {
+    for (const auto& e : visibleEntries(dir)) {
         std::error_code ec;
-        if (fs::is_directory(p, ec)) {
-            used += kClusterSize + usedIn(p);
+        if (e.type == fs::file_type::directory) {
+            used += kClusterSize + usedIn(e.path);
         } else {
-            auto sz = fs::file_size(p, ec);
+            auto sz = fs::file_size(e.path, ec);
             if (!ec) used += clusters(sz);
         }
     }
@@ -99,81 +126,85 @@ void removeStaleTemps(const fs::path& dir, int depth) {
     }
 }
 
-// A whole-file write to a temporary file beside the target, renamed over it
-// at commit; the temporary file is locked while the write lasts, so it is live.
+// A whole-file write through AtomicFile: the temporary file beside the target
+// carries this process's id ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is
+// locked while the write lasts, so the clean-up of stale ones knows it is live.
 class FolderWrite : public MediaWrite {
 public:
     explicit FolderWrite(fs::path target) : target_(std::move(target)) {
-        std::string tmp = (target_.parent_path() / Drive::kTempPrefix).string() +
-                          std::to_string(::getpid()) + ".XXXXXX";
-        replacementStep();
-        fd_ = ::mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            int err = errno;
-            hostFailure(err, "write", tmp,
-                        err == EACCES || err == EROFS || err == EPERM ? errkind::WriteProtected : errkind::Media);
+        const std::string stem = std::string(Drive::kTempPrefix) + std::to_string(::getpid()) + ".";
+        std::string error;
+        if (!file_.open(target_, error, 0644, stem)) {
+            int err = file_.failedWith();
+            hostFailure(err, "write", target_.parent_path() / (stem + "XXXXXX"), writeProtectionOr(err, errkind::Media));
         }
-        ::fchmod(fd_, 0644);
-        ::flock(fd_, LOCK_EX | LOCK_NB);
-        tmp_ = tmp;
+        ::flock(file_.fd(), LOCK_EX | LOCK_NB);
     }
-    ~FolderWrite() override { abandon(); }
 
     void append(std::string_view bytes) override {
-        if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            replacementStep();
-            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int err = errno;
-                abandon();
-                hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
-            }
-            done += static_cast<std::size_t>(n);
+        if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        std::string error;
+        if (!file_.write(bytes, error)) {
+            int err = file_.failedWith();
+            hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
         }
     }
 
     void commit() override {
+        if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        std::string error;
+        if (!file_.commit(error)) hostFailure(file_.failedWith(), "write", target_, errkind::Media);
+    }
+
+private:
+    fs::path target_;
+    AtomicFile file_;
+};
+
+// A whole-file write into a folder being built, which no one sees until the
+// whole folder is swapped in: the file is written in place, and removed again
+// when the write is abandoned.
+class FolderBuildWrite : public MediaWrite {
+public:
+    explicit FolderBuildWrite(fs::path target) : target_(std::move(target)) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            int err = errno;
+            hostFailure(err, "write", target_, writeProtectionOr(err, errkind::Media));
+        }
+    }
+    ~FolderBuildWrite() override { abandon(); }
+
+    void append(std::string_view bytes) override {
         if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
-        replacementStep();
-        bool synced = !syncWrites() || ::fsync(fd_) == 0;
-        int err = synced ? 0 : errno;
-        bool closed = ::close(fd_) == 0;  // closed even when the flush failed
-        if (!closed && synced) err = errno;
+        if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_))) {
+            abandon();
+            hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
+        }
+        size_ += bytes.size();
+    }
+
+    void commit() override {
+        if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        int closed = ::close(fd_);
+        int err = errno;
         fd_ = -1;
-        if (!synced || !closed) {
-            ::unlink(tmp_.c_str());
+        if (closed != 0) {
+            ::unlink(target_.c_str());
             hostFailure(err, "write", target_, errkind::Media);
         }
-        replacementStep();
-        if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
-            err = errno;
-            ::unlink(tmp_.c_str());
-            hostFailure(err, "write", target_, errkind::Media);
-        }
-        replacementStep();
-        // The rename itself reaches the disk with the folder's entry.
-        if (syncWrites()) {
-            int dfd = ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dfd >= 0) {
-                ::fsync(dfd);
-                ::close(dfd);
-            }
-        }
-        replacementDone();
     }
 
 private:
     void abandon() {
         if (fd_ < 0) return;
         ::close(fd_);
-        ::unlink(tmp_.c_str());
+        ::unlink(target_.c_str());
         fd_ = -1;
     }
-    fs::path target_, tmp_;
+    fs::path target_;
     int fd_ = -1;
+    std::uintmax_t size_ = 0;
 };
 
 }  // namespace
@@ -190,17 +221,9 @@ public:
     std::uintmax_t size() const override { return size_; }
     void write(std::string_view bytes) override {
         if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int err = errno;
-                hostFailure(err, "write", host_, err == ENOSPC ? errkind::DiskFull : errkind::Media,
-                            "what was written before stays");
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_)))
+            hostFailure(err, "write", host_, err == ENOSPC ? errkind::DiskFull : errkind::Media,
+                        "what was written before stays");
         size_ += bytes.size();
     }
     void close() override {
@@ -219,9 +242,9 @@ private:
     std::uintmax_t size_;
 };
 
-FolderMedia::FolderMedia(fs::path folder) : folder_(std::move(folder)) {
+FolderMedia::FolderMedia(fs::path folder, bool building) : folder_(std::move(folder)), building_(building) {
     std::error_code ec;
-    if (fs::is_directory(folder_, ec) && !writeProtected()) removeStaleTemps(folder_, 4);
+    if (!building_ && fs::is_directory(folder_, ec) && !writeProtected()) removeStaleTemps(folder_, 4);
 }
 
 void FolderMedia::check() {
@@ -242,9 +265,9 @@ std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) 
     for (std::size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
         std::optional<fs::path> found;
-        for (const auto& [name, p] : visibleEntries(cur)) {
-            if (name == path[i]) {
-                found = p;
+        for (const auto& e : visibleEntries(cur)) {
+            if (e.name == path[i]) {
+                found = e.path;
                 break;
             }
         }
@@ -284,15 +307,15 @@ std::vector<DosEntry> FolderMedia::list(const DosParts& dir) {
     auto host = hostOf(dir, exists);
     std::vector<DosEntry> out;
     if (!host || !exists) return out;
-    for (const auto& [name, p] : visibleEntries(*host)) {
+    for (const auto& v : visibleEntries(*host)) {
         std::error_code ec;
         DosEntry e;
-        e.name = name;
-        e.isDirectory = fs::is_directory(p, ec);
+        e.name = v.name;
+        e.isDirectory = v.type == fs::file_type::directory;
         if (!e.isDirectory) {
-            if (!fs::is_regular_file(p, ec)) continue;
-            auto open = openStreams_.find(p);
-            e.size = open != openStreams_.end() ? open->second : fs::file_size(p, ec);
+            if (v.type != fs::file_type::regular) continue;
+            auto open = openStreams_.find(v.path);
+            e.size = open != openStreams_.end() ? open->second : fs::file_size(v.path, ec);
         }
         out.push_back(e);
     }
@@ -308,7 +331,12 @@ std::optional<std::uintmax_t> FolderMedia::freeBytes(std::optional<std::uintmax_
 }
 
 bool FolderMedia::roomForEntry(const DosParts& dir) {
-    return !dir.empty() || list(dir).size() < kRootEntryLimit;
+    if (!dir.empty()) return true;
+    // The files and directories DOS lists in the root, counted without reading their sizes.
+    std::size_t entries = 0;
+    for (const auto& e : visibleEntries(folder_))
+        if (e.type == fs::file_type::directory || e.type == fs::file_type::regular) ++entries;
+    return entries < kRootEntryLimit;
 }
 
 std::string FolderMedia::read(const DosParts& path, std::uintmax_t limit) {
@@ -337,6 +365,7 @@ std::unique_ptr<MediaWrite> FolderMedia::replace(const DosParts& path) {
     bool exists = false;
     auto target = hostOf(path, exists);
     if (!target) throw MediaFailure{errkind::FileNotFound, {}};
+    if (building_) return std::make_unique<FolderBuildWrite>(*target);
     return std::make_unique<FolderWrite>(*target);
 }
 
@@ -348,8 +377,7 @@ std::unique_ptr<MediaStream> FolderMedia::stream(const DosParts& path, bool appe
     int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
         int err = errno;
-        hostFailure(err, "write", *target,
-                    err == EACCES || err == EROFS || err == EPERM ? errkind::WriteProtected : errkind::Media);
+        hostFailure(err, "write", *target, writeProtectionOr(err, errkind::Media));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,7 +1,9 @@
 // A drive's media that is a host folder: DOS names map case-insensitively
 // onto the folder's entries, confined to it (no "..", symbolic links are
 // invisible). A whole-file write goes to a temporary file beside the old one
-// ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is renamed over it.
+// ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is renamed over it, except
+// in a folder being built aside (a diskette replaced whole), which no one sees
+// until it is swapped in whole: there files are written in place.
 #pragma once
 #include <map>
 #include <memory>
@@ -12,8 +14,9 @@ namespace mivo {
 
 class FolderMedia : public DriveMedia, public std::enable_shared_from_this<FolderMedia> {
 public:
-    // Stale temporary files of an interrupted write are removed.
-    explicit FolderMedia(std::filesystem::path folder);
+    // Stale temporary files of an interrupted write are removed. `building`:
+    // the folder is being built aside (see above).
+    explicit FolderMedia(std::filesystem::path folder, bool building = false);
 
     const std::filesystem::path& location() const override { return folder_; }
     bool isImage() const override { return false; }
@@ -45,6 +48,7 @@ private:
     std::optional<std::filesystem::path> hostOf(const DosParts& path, bool& exists);
 
     std::filesystem::path folder_;
+    bool building_ = false;
     // Files a stream write holds open: the size their directory entries show
     // until they are closed (what DIR sees while its own output goes there).
     std::map<std::filesystem::path, std::uintmax_t> openStreams_;

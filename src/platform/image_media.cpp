@@ -147,7 +147,46 @@ ImageMedia::~ImageMedia() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
+std::shared_ptr<ImageMedia> ImageMedia::inMemory(di::FatImage start, fs::path file) {
+    auto media = std::shared_ptr<ImageMedia>(new ImageMedia(std::move(file), -1));
+    media->inMemory_ = true;
+    media->image_ = std::move(start);
+    return media;
+}
+
+namespace {
+
+// Removes what a directory holds, as DOS would one entry at a time: files,
+// then each directory once it is empty.
+void eraseDirectory(di::FatImage& img, const std::string& dir) {
+    for (const auto& e : img.list(dir)) {
+        std::string path = (dir == "\\" ? "" : dir) + "\\" + e.name;
+        if (e.isDirectory()) {
+            eraseDirectory(img, path);
+            img.removeDirectory(path);
+        } else {
+            // A format takes read-only files with the rest.
+            if (e.attributes & di::kAttrReadOnly)
+                img.setAttributes(path, static_cast<std::uint8_t>(e.attributes & ~di::kAttrReadOnly));
+            img.removeFile(path);
+        }
+    }
+}
+
+}  // namespace
+
+di::FatImage ImageMedia::erasedCopy() {
+    di::FatImage copy = image();
+    try {
+        eraseDirectory(copy, "\\");
+    } catch (const di::ImageError& e) {
+        refused(e, file_);
+    }
+    return copy;
+}
+
 di::FatImage& ImageMedia::image() {
+    if (inMemory_) return *image_;
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) throw MediaFailure{errkind::NotReady, {}};
     if (image_ && sameFile(st, seen_)) return *image_;
@@ -170,6 +209,7 @@ di::FatImage& ImageMedia::image() {
 void ImageMedia::check() { image(); }
 
 bool ImageMedia::writeProtected() const {
+    if (inMemory_) return false;
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) return false;
     return (st.st_mode & 0222) == 0;
@@ -284,6 +324,10 @@ void ImageMedia::setAttributes(const DosParts& path, std::uint8_t attributes) {
 }
 
 void ImageMedia::save(const di::FatImage& next) {
+    if (inMemory_) {
+        image_ = next;
+        return;
+    }
     struct stat st {};
     unsigned mode = ::stat(file_.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0644u;
     AtomicFile out;
@@ -309,7 +353,9 @@ void ImageMedia::save(const di::FatImage& next) {
     if (::stat(file_.c_str(), &seen_) != 0) image_.reset();
 }
 
-std::string ImageMedia::identity(const DosParts& path) { return file_.string() + "|" + joined(path); }
+std::string ImageMedia::identity(const DosParts& path) {
+    return (inMemory_ ? "(in memory) " : "") + file_.string() + "|" + joined(path);
+}
 
 FilePlace ImageMedia::placeOf(const DosParts& path) {
     FilePlace place;

@@ -4,6 +4,9 @@
 // image is written beside the old one and renamed over it, keeping its mode.
 // The file is locked (flock) while it is in the drive, so a second mivo
 // cannot use it at the same time.
+//
+// A replacement of the whole diskette (DISKCOPY, FORMAT) is built on an image
+// held only in memory (inMemory), then saved over the file once (replaceWith).
 #pragma once
 #include <sys/stat.h>
 
@@ -49,6 +52,18 @@ public:
     // Writes a whole file into the image and saves it (a whole-file write's close).
     void writeWhole(const DosParts& path, std::string_view content);
 
+    // The image as it is now with every file and directory DOS sees removed
+    // (its boot sector and volume label stay). Throws MediaFailure when the
+    // image cannot be used.
+    disk_image::FatImage erasedCopy();
+    // An image that lives only in memory, starting as `start`: its changes are
+    // kept there and no file is written. `file` names it in messages.
+    static std::shared_ptr<ImageMedia> inMemory(disk_image::FatImage start, std::filesystem::path file);
+    // The image in memory (of an inMemory media: what it has become).
+    const disk_image::FatImage& current() { return image(); }
+    // Saves `next` over the file whole, in one replacement. Throws MediaFailure.
+    void replaceWith(const disk_image::FatImage& next) { save(next); }
+
 private:
     ImageMedia(std::filesystem::path file, int lockFd) : file_(std::move(file)), lockFd_(lockFd) {}
     // The image as the file holds it now: read again when the file changed.
@@ -61,6 +76,7 @@ private:
 
     std::filesystem::path file_;
     int lockFd_ = -1;
+    bool inMemory_ = false;  // no file: changes stay in image_
     std::optional<disk_image::FatImage> image_;
     struct stat seen_ {};  // the file the image in memory was read from
     std::string damageTold_;  // the last damage told, so it is told once

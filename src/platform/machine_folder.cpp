@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <set>
 
 #include "platform/atomic_file.h"
 #include "platform/diskette_replacement.h"
@@ -114,6 +114,8 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
         ec.clear();
     }
     recoverShelfReplacements(shelf());
+    // The staging folder earlier versions built a new diskette in.
+    fs::remove_all(root_ / ".new-diskette", ec);
     for (const auto& image : builtins) {
         if (fs::exists(shelf() / image.name, ec)) continue;
         if (!writeDiskette(image, error)) return false;
@@ -154,33 +156,29 @@ bool MachineFolder::lock(std::string& error) {
 }
 
 bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error) const {
-    // The diskette is built in a staging folder and then renamed onto the
-    // shelf, so that an interrupted first start never leaves half a diskette
-    // there (the shelf skips names it already has).
-    std::error_code ec;
-    fs::path staging = root_ / ".new-diskette";
-    fs::remove_all(staging, ec);
-    fs::path dir = shelf() / image.name;
-    if (!fs::create_directories(staging, ec) || ec) {
-        error = "cannot create " + staging.string() + ": " + ec.message();
-        return false;
-    }
-    for (const auto& f : image.files) {
-        fs::path p = staging / f.path;
-        fs::create_directories(p.parent_path(), ec);
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out << f.content;
-        out.close();
-        if (!out) {
-            error = "cannot write " + (dir / f.path).string();
-            fs::remove_all(staging, ec);
-            return false;
+    // The diskette is built aside and put on the shelf in one step, so that an
+    // interrupted first start never leaves half a diskette there (the shelf
+    // skips names it already has).
+    std::string told;
+    try {
+        DisketteReplacement staging(shelf() / image.name, [&](const std::string& t) { told = t; });
+        Drive& d = staging.drive();
+        std::set<std::string> made;
+        for (const auto& f : image.files) {
+            // Each folder on the way is made before what it holds.
+            for (auto slash = f.path.find('/'); slash != std::string::npos; slash = f.path.find('/', slash + 1))
+                if (made.insert(f.path.substr(0, slash)).second) d.makeDirectory(f.path.substr(0, slash));
+            FileWriter w = d.openWrite(f.path);
+            w.write(f.content);
+            w.close();
         }
-    }
-    fs::rename(staging, dir, ec);
-    if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
-        fs::remove_all(staging, ec);
+        staging.commit();
+    } catch (const DiskError&) {
+        // What the host said, without the drive the diskette is built through.
+        if (auto colon = told.find(": "); told.starts_with("drive ") && colon != std::string::npos)
+            told = told.substr(colon + 2);
+        error = "cannot put diskette " + image.name + " on the shelf at " + (shelf() / image.name).string() +
+                (told.empty() ? std::string() : ": " + told);
         return false;
     }
     return true;

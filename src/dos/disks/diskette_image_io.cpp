@@ -26,31 +26,12 @@ void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out) {
     }
 }
 
-void eraseDirectory(Drive& d, const std::string& dir) {
-    for (const DosEntry& e : d.list(dir)) {
-        std::string path = joinDosPath(dir, e.name);
-        if (!e.isDirectory) {
-            // A format takes read-only files with the rest.
-            if (e.attributes & attr::kReadOnly) d.setAttributes(path, e.attributes & ~attr::kReadOnly);
-            d.remove(path);
-            continue;
-        }
-        eraseDirectory(d, path);
-        d.removeDirectory(path);  // empty now, as far as DOS sees it
-    }
-}
-
 }  // namespace
 
 DisketteSnapshot readDiskette(Drive& d) {
     DisketteSnapshot s;
     readDirectory(d, "\\", s);
     return s;
-}
-
-void eraseDiskette(Drive& d) {
-    if (d.writeProtected()) throw DiskError{errkind::WriteProtected, FileOp::WriteOpen, d.letter(), "\\"};
-    eraseDirectory(d, "\\");
 }
 
 void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {

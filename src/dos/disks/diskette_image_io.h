@@ -1,6 +1,7 @@
 // A whole diskette read into memory and written back: what DISKCOPY and
 // FORMAT do to a diskette, through the drive (so faults and the write
-// protection apply).
+// protection apply). The writing goes to a DisketteReplacement's drive, so the
+// diskette changes whole.
 #pragma once
 #include <string>
 #include <vector>
@@ -24,9 +25,6 @@ struct DisketteSnapshot {
 // Reads every file and directory of the drive that DOS reaches (a path of at
 // most kLongestDosPath characters). Throws DiskError.
 DisketteSnapshot readDiskette(Drive& d);
-
-// Removes every file and directory the drive shows. Throws DiskError.
-void eraseDiskette(Drive& d);
 
 // Writes the snapshot's directories and files onto the drive. Throws DiskError.
 void writeDiskette(Drive& d, const DisketteSnapshot& snapshot);

@@ -1,9 +1,9 @@
 // DISKCOPY.COM: copies a whole diskette onto another in the one drive A:.
 // It asks for the SOURCE diskette, reads it, asks for the TARGET diskette,
 // writes it (everything on it before is gone), then "Copy another (Y/N)? ".
-// The target changes only when the whole copy is ready: it is built beside
-// the target and swapped in, and a source that cannot be copied whole is
-// refused before the target is asked for.
+// The target, folder or image, changes only when the whole copy is ready: it
+// is built aside and made the diskette in one step, and a source that cannot
+// be copied whole is refused before the target is asked for.
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
 #include "dos/disks/diskette_image_io.h"
@@ -50,22 +50,16 @@ void copyOnce(DosSession& s, Drive& a) {
     s.out("Insert TARGET diskette in drive A:\r\n\r\n");
     strikeAnyKey(s);
     try {
-        if (a.hasMedia() && a.holdsImage()) {
-            // An image file is written sector by sector, as a diskette is.
-            eraseDiskette(a);
-            writeDiskette(a, image);
-        } else {
-            DisketteReplacement copy(a);
-            // What DOS does not see on the target is not DOS's to overwrite.
-            std::string foreign = firstEntryOutOfReach(*a.mediaPath(), std::string::npos);
-            if (!foreign.empty()) {
-                s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +
-                                                     " is not a file DOS sees, and the copy would remove it");
-                throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
-            }
-            writeDiskette(copy.drive(), image);
-            copy.commit();
+        DisketteReplacement copy(a);
+        // What DOS does not see on the target is not DOS's to overwrite.
+        std::string foreign = copy.hostEntryLost();
+        if (!foreign.empty()) {
+            s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +
+                                                 " is not a file DOS sees, and the copy would remove it");
+            throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
         }
+        writeDiskette(copy.drive(), image);
+        copy.commit();
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"
                                                  : "Disk error writing drive A\r\n");

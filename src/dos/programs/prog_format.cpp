@@ -1,5 +1,7 @@
 // FORMAT.COM: makes the diskette in drive A: empty; /S then puts the system
-// files and COMMAND.COM on it, so that it boots.
+// files and COMMAND.COM on it, so that it boots. The formatted diskette is
+// built aside and replaces the old one in one step, so a failure part-way
+// leaves the old diskette whole.
 #include <cstdio>
 
 #include "dos/diskettes/builtin_diskettes.h"
@@ -8,6 +10,7 @@
 #include "dos/disks/diskette_image_io.h"
 #include "dos/disks/dos_path.h"
 #include "dos/session/system_files.h"
+#include "platform/diskette_replacement.h"
 
 namespace mivo {
 namespace {
@@ -31,8 +34,16 @@ void formatOnce(DosSession& s, bool system) {
                                    isBootFile(name) ? attr::kSystemFile : attr::kArchive});
     }
     try {
-        eraseDiskette(a);
-        writeDiskette(a, sys);
+        DisketteReplacement fresh(a);
+        // What DOS does not see on the diskette is not DOS's to remove.
+        std::string foreign = fresh.hostEntryLost();
+        if (!foreign.empty()) {
+            s.machine.host.notice(s.machine, "FORMAT leaves drive A: as it was: " + foreign +
+                                                 " is not a file DOS sees, and formatting would remove it");
+            throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
+        }
+        writeDiskette(fresh.drive(), sys);
+        fresh.commit();
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "\r\nAttempted write-protect violation\r\n"
                                                  : "\r\nDisk error\r\n");
