@@ -376,19 +376,9 @@ TEST(DiskcopyWhole, PowerOnClearsWhatAnInterruptedSwapLeftOnTheShelf) {
 
 // Runs the mivo binary with the kill hook at `step`; true when it was killed.
 bool runKilledAt(int step, const std::vector<std::string>& args) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::string env = "MIVO_TEST_KILL_AT_STEP=" + std::to_string(step);
-        ::putenv(env.data());
-        std::vector<char*> argv = {const_cast<char*>(MIVO_BINARY)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(MIVO_BINARY, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ChildOptions options;
+    options.env.push_back({"MIVO_TEST_KILL_AT_STEP", std::to_string(step)});
+    return runMivoProcess(args, options).killed;
 }
 
 TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheOldTargetOrTheNewOneWhole) {

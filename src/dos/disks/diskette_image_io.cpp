@@ -2,6 +2,7 @@
 
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "platform/diskette_replacement.h"
 
 namespace mivo {
 namespace {
@@ -45,6 +46,19 @@ void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {
         }
         if (e.attributes & kSpecialBits) d.setAttributes(e.path, e.attributes);
     }
+}
+
+void replaceDiskette(Drive& d, const DisketteSnapshot& snapshot,
+                     const std::function<void(const std::string& hostEntry)>& refused) {
+    DisketteReplacement replacement(d);
+    // What DOS does not see on the diskette is not DOS's to remove.
+    std::string foreign = replacement.hostEntryLost();
+    if (!foreign.empty()) {
+        refused(foreign);
+        throw DiskError{errkind::Media, FileOp::WriteOpen, d.letter(), "\\"};
+    }
+    writeDiskette(replacement.drive(), snapshot);
+    replacement.commit();
 }
 
 }  // namespace mivo

@@ -8,7 +8,7 @@
 #include "dos/session/command_parse.h"
 #include "dos/disks/diskette_image_io.h"
 #include "dos/disks/dos_path.h"
-#include "platform/diskette_replacement.h"
+#include "platform/diskette_replacement.h"  // firstEntryOutOfReach
 
 namespace mivo {
 namespace {
@@ -50,16 +50,10 @@ void copyOnce(DosSession& s, Drive& a) {
     s.out("Insert TARGET diskette in drive A:\r\n\r\n");
     strikeAnyKey(s);
     try {
-        DisketteReplacement copy(a);
-        // What DOS does not see on the target is not DOS's to overwrite.
-        std::string foreign = copy.hostEntryLost();
-        if (!foreign.empty()) {
+        replaceDiskette(a, image, [&](const std::string& foreign) {
             s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +
                                                  " is not a file DOS sees, and the copy would remove it");
-            throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
-        }
-        writeDiskette(copy.drive(), image);
-        copy.commit();
+        });
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"
                                                  : "Disk error writing drive A\r\n");

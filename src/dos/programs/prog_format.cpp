@@ -10,7 +10,6 @@
 #include "dos/disks/diskette_image_io.h"
 #include "dos/disks/dos_path.h"
 #include "dos/session/system_files.h"
-#include "platform/diskette_replacement.h"
 
 namespace mivo {
 namespace {
@@ -34,16 +33,10 @@ void formatOnce(DosSession& s, bool system) {
                                    isBootFile(name) ? attr::kSystemFile : attr::kArchive});
     }
     try {
-        DisketteReplacement fresh(a);
-        // What DOS does not see on the diskette is not DOS's to remove.
-        std::string foreign = fresh.hostEntryLost();
-        if (!foreign.empty()) {
+        replaceDiskette(a, sys, [&](const std::string& foreign) {
             s.machine.host.notice(s.machine, "FORMAT leaves drive A: as it was: " + foreign +
                                                  " is not a file DOS sees, and formatting would remove it");
-            throw DiskError{errkind::Media, FileOp::WriteOpen, 'A', "\\"};
-        }
-        writeDiskette(fresh.drive(), sys);
-        fresh.commit();
+        });
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "\r\nAttempted write-protect violation\r\n"
                                                  : "\r\nDisk error\r\n");
