@@ -413,8 +413,26 @@ const mivoPage = (() => {
     blank();
   }
 
+  // The program's wasm is compiled while the page is still setting up (and
+  // waiting for the shelf's lock), so the program starts as soon as its
+  // script has run. Where the server sends no wasm type, compiled from bytes.
+  const compiledWasm = (() => {
+    const bytes = () => fetch("mivo.wasm").then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.statusText)));
+    const compiled = WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(fetch("mivo.wasm")).catch(() => bytes().then((b) => WebAssembly.compile(b)))
+      : bytes().then((b) => WebAssembly.compile(b));
+    compiled.catch(() => {}); // reported when the program asks for it
+    return compiled;
+  })();
+
   function startProgram() {
     window.Module = {
+      instantiateWasm: (imports, receive) => {
+        compiledWasm
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => say("The program could not be loaded: " + e));
+        return {};
+      },
       preRun: [
         () => {
           const fs = Module.FS;
