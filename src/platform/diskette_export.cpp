@@ -2,6 +2,8 @@
 
 #include "platform/boot_files.h"
 #include "platform/disk_image/image_file.h"
+#include "platform/diskette_replacement.h"  // firstEntryOutOfReach
+#include "platform/dos_name.h"
 #include "platform/drive.h"
 
 namespace fs = std::filesystem;
@@ -25,17 +27,20 @@ bool saveNew(const fs::path& image, const di::FatImage& content, std::string& er
     return true;
 }
 
-void copyDirectory(Drive& from, const std::string& dir, di::FatImage& to, int depth) {
+// Every directory and file below `dir`, at any depth (the folder was checked
+// to hold nothing deeper than DOS reaches).
+void copyDirectory(Drive& from, const std::string& dir, di::FatImage& to) {
+    const bool root = dir == "\\";
     for (const DosEntry& e : from.list(dir)) {
-        std::string path = (dir == "\\" ? dir : dir + "\\") + e.name;
+        std::string path = (root ? dir : dir + "\\") + e.name;
         if (e.isDirectory) {
             to.makeDirectory(path);
-            if (depth < 8) copyDirectory(from, path, to, depth + 1);
+            copyDirectory(from, path, to);
         } else {
             FileReader r = from.openRead(path);
             to.writeFile(path, r.readAll());
             // A folder keeps no attributes: the boot files get theirs by name.
-            if (depth == 0 && isBootFile(e.name)) to.setAttributes(path, attr::kSystemFile);
+            if (root && isBootFile(e.name)) to.setAttributes(path, attr::kSystemFile);
         }
     }
 }
@@ -50,11 +55,21 @@ bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::str
         error = folder.string() + " is not a folder diskette";
         return false;
     }
+    // An image holds only what DOS sees: a folder with more would lose it.
+    std::string lost = firstEntryOutOfReach(folder, kLongestDosPath);
+    if (!lost.empty()) {
+        const bool dosPath = lost.front() == '\\';
+        error = lost + (dosPath ? ": its path is longer than DOS takes (" + std::to_string(kLongestDosPath) +
+                                      " characters)"
+                                : ": DOS does not see it") +
+                ", and the image would leave it out";
+        return false;
+    }
     Drive source('A', nullptr);
     source.mount(folder, std::nullopt);
     di::FatImage out = di::FatImage::blank();
     try {
-        copyDirectory(source, "\\", out, 0);
+        copyDirectory(source, "\\", out);
     } catch (const DiskError& e) {
         error = "cannot read " + e.name + " in " + folder.string();
         return false;

@@ -6,6 +6,9 @@
 
 namespace mivo {
 
+// The longest path DOS reaches: "\DIR\SUB\NAME.EXT" from the root, without the drive.
+inline constexpr std::size_t kLongestDosPath = 63;
+
 // The upper-case form of a valid 8.3 name ("CONFIG.SYS"), or empty when the
 // name is not a valid DOS file name ("..", "a.b.c", "toolongname.txt", "x?y").
 std::string canonicalDosName(std::string_view name);

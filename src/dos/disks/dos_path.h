@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_name.h"  // kLongestDosPath
+
 namespace mivo {
 
 class DosSession;
@@ -43,9 +45,6 @@ public:
 std::optional<DosPath> parseDosPath(const CurrentDirectories& where, std::string_view text);
 // The same, against the session's current drive and directories.
 std::optional<DosPath> parseDosPath(const DosSession& s, std::string_view text);
-
-// The longest path DOS reaches: "\DIR\SUB\NAME.EXT" from the root, without the drive.
-inline constexpr std::size_t kLongestDosPath = 63;
 
 // Joins a directory and a name: ("\", "X") -> "\X"; ("\A", "X") -> "\A\X".
 std::string joinDosPath(const std::string& dir, const std::string& name);
