@@ -4,10 +4,14 @@
 // file that costs time and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "front/headless/headless_host.h"
 #include "harness.h"
+#include "platform/disk_image/image_file.h"
+#include "platform/folder_media.h"
+#include "platform/image_media.h"
 #include "platform/machine.h"
 
 namespace mivo::test {
@@ -134,6 +138,115 @@ TEST_F(DriveTimeFixture, LoadingCostsTimeOnlyAndNeverFails) {
     before = host.total();
     EXPECT_NO_THROW(machine.driveA.timeLoading("\\COMMAND.COM", 4096));
     EXPECT_EQ(host.total(), before);
+}
+
+// One diskette on both media, written as a fresh copy is: the root's entries
+// in name order, then SUB's, then SUB\DEEP's. Clusters: A.TXT 2-4, SUB 5,
+// Z.TXT 6, SUB\B.TXT 7, SUB\DEEP 8, SUB\F00-F19.TXT 9-28, SUB\DEEP\C.TXT
+// 29-30; cluster c begins at sector 12 + 2 (c - 2).
+struct SubdirectoryDiskette {
+    TempDir dir;
+    fs::path folder = dir / "folder";
+    fs::path image = dir / "disk.img";
+    SubdirectoryDiskette() {
+        disk_image::FatImage img = disk_image::FatImage::blank();
+        auto put = [&](const std::string& path, std::size_t bytes) {
+            img.writeFile(path, std::string(bytes, 'x'));
+            std::string host = path;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            writeBytes(folder / host, std::string(bytes, 'x'));
+        };
+        auto mkdir = [&](const std::string& path) {
+            img.makeDirectory(path);
+            std::string host = path;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            fs::create_directories(folder / host);
+        };
+        fs::create_directories(folder);
+        put("A.TXT", 3000);
+        mkdir("SUB");
+        put("Z.TXT", 100);
+        put("SUB\\B.TXT", 10);
+        mkdir("SUB\\DEEP");
+        for (int i = 0; i < 20; ++i) put("SUB\\F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT", 1);
+        put("SUB\\DEEP\\C.TXT", 2000);
+        disk_image::saveImage(image, img);
+    }
+};
+
+// An entry of a subdirectory lies in that directory's own sectors, on a
+// folder diskette (as the model lays it out) as on an image (as its clusters
+// lie): a lookup reads the sectors the subdirectory's entries fill, and a
+// change writes the sector that holds the entry, never the root's.
+TEST(DisketteTiming, SubdirectoryEntriesLieInTheirDirectorysSectorsOnEitherMedia) {
+    SubdirectoryDiskette disk;
+    std::string error;
+    auto image = ImageMedia::open(disk.image, error);
+    ASSERT_TRUE(image) << error;
+    auto folder = std::make_shared<FolderMedia>(disk.folder);
+    struct Case {
+        DosParts path;
+        long entry, firstSector, entrySector;
+    };
+    const std::vector<Case> places = {
+        {{"A.TXT"}, 0, 12, -1},
+        {{"Z.TXT"}, 2, 20, -1},
+        {{"NEW.TXT"}, 3, 70, -1},  // after the last entry; its data after all the rest
+        {{"SUB", "B.TXT"}, 2, 22, 18},  // "." and ".." first
+        {{"SUB", "F19.TXT"}, 23, 64, 19},  // the second sector of SUB's cluster
+        {{"SUB", "NEW.TXT"}, 24, 70, 19},
+        {{"SUB", "DEEP", "C.TXT"}, 2, 66, 24},
+        {{"NODIR", "X.TXT"}, 0, 12, -1},
+    };
+    for (const Case& c : places) {
+        for (DriveMedia* media : {static_cast<DriveMedia*>(image.get()), static_cast<DriveMedia*>(folder.get())}) {
+            SCOPED_TRACE((media->isImage() ? "image " : "folder ") + c.path.back());
+            FilePlace p = media->placeOf(c.path);
+            EXPECT_EQ(p.entry, c.entry);
+            EXPECT_EQ(p.firstSector, c.firstSector);
+            EXPECT_EQ(p.entrySector, c.entrySector);
+        }
+    }
+    const std::vector<std::pair<DosParts, std::vector<long>>> searches = {
+        {{"SUB"}, {18, 19}},  // 24 slots in use and the end mark: two sectors
+        {{"SUB", "DEEP"}, {24}},
+        {{"NODIR"}, {}},
+        {{"A.TXT"}, {}},
+    };
+    for (const auto& [dir, sectors] : searches) {
+        EXPECT_EQ(image->directorySectors(dir), sectors) << dir.back();
+        EXPECT_EQ(folder->directorySectors(dir), sectors) << dir.back();
+    }
+}
+
+// The same DOS work in subdirectories takes the same time on either media.
+TEST(DisketteTiming, SubdirectoryWorkTakesTheSameTimeOnEitherMedia) {
+    auto timesOf = [](bool onImage) {
+        SubdirectoryDiskette disk;
+        TimedHost host;
+        Machine machine{host, MachineFolder(disk.dir / "m")};
+        host.machine = &machine;
+        std::string error;
+        if (onImage) {
+            EXPECT_TRUE(machine.driveA.mountImage(disk.image, error)) << error;
+        } else {
+            machine.driveA.mount(disk.folder, kDisketteCapacity);
+        }
+        Drive& a = machine.driveA;
+        (void)a.openRead("\\SUB\\DEEP\\C.TXT").readAll();
+        (void)a.list("\\SUB");
+        FileWriter w = a.openWrite("\\SUB\\NEW.TXT");
+        w.write(std::string(1500, 'n'));
+        w.close();
+        a.remove("\\SUB\\F19.TXT");
+        (void)a.exists("\\SUB\\DEEP\\NONE.TXT");
+        std::vector<double> times;
+        for (const auto& st : host.stretches) times.push_back(st.seconds);
+        return times;
+    };
+    std::vector<double> folder = timesOf(false), image = timesOf(true);
+    ASSERT_EQ(folder.size(), image.size());
+    for (std::size_t i = 0; i < folder.size(); ++i) EXPECT_NEAR(folder[i], image[i], 1e-9) << i;
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 //
 // Where a file lies is not recorded by a folder on the host, so the model
 // lays a diskette out as a freshly copied one: the boot sector, two FATs and
-// the root directory first, then the files one after another in name order.
+// the root directory first, then the root's files and subdirectories one
+// after another in name order, then each subdirectory's entries the same
+// way, level by level. A new entry goes after the last one of its
+// directory, its data after all the rest: where a fresh image puts them.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace mivo {
 
@@ -53,11 +58,22 @@ double transferEnd(DriveMotion& motion, double now, long first, long count, bool
 
 // Where a file lies: its directory entry and its first data sector.
 struct FilePlace {
-    long entry = 0;
+    long entry = 0;  // its slot in its directory ("." and ".." take a subdirectory's first two)
     long firstSector = diskette::kFirstDataSector;
+    // The sector that holds the entry in a subdirectory; -1 in the root,
+    // whose sectors follow from `entry`.
+    long entrySector = -1;
 };
-// The place of `file` in its folder (it need not exist yet).
-FilePlace placeOf(const std::filesystem::path& file);
+// The place of a file on the folder diskette `diskette`, by its DOS path
+// from the root (it need not exist yet).
+FilePlace placeOf(const std::filesystem::path& diskette, const std::vector<std::string>& path);
+// The sectors a search of a subdirectory of the folder diskette reads (those
+// its entries fill); none when it is not there.
+std::vector<long> directorySectorsOf(const std::filesystem::path& diskette, const std::vector<std::string>& dir);
+// The sectors a search of a subdirectory reads, of the `chain` of sectors it
+// has, when `slots` of them are in use: as many as hold its entries and the
+// end mark, as the root's search reads.
+std::vector<long> searchedSectors(const std::vector<long>& chain, long slots);
 // The entries a folder's directory holds as the model lays it out.
 long entryCountOf(const std::filesystem::path& folder);
 
@@ -65,19 +81,16 @@ class DisketteTiming {
 public:
     explicit DisketteTiming(Host& host) : host_(host) {}
 
-    // Looking a name up in a folder: its directory sectors are read.
-    void searchDirectory(const std::filesystem::path& folder);
-    // Reading `bytes` of a file from byte `from` (loading a program, reading a file).
-    void readFile(const std::filesystem::path& file, std::uintmax_t from, std::uintmax_t bytes);
-    // Writing a file whole: its data, its directory entry and the FATs.
-    void writeFile(const std::filesystem::path& file, std::uintmax_t bytes);
-    // Removing or adding an entry without data: the directory and the FATs.
-    void updateDirectory(const std::filesystem::path& file);
-    // The same, where the media says where a file lies (a diskette image
-    // knows its real places).
+    // Looking a name up in the root, which holds `entries`: its directory
+    // sectors are read.
     void searchDirectory(long entries);
+    // Looking a name up in a subdirectory: the sectors its entries fill.
+    void searchDirectory(const std::vector<long>& sectors);
+    // Reading `bytes` of a file from byte `from` (loading a program, reading a file).
     void readFile(FilePlace place, std::uintmax_t from, std::uintmax_t bytes);
+    // Writing a file whole: its data, its directory entry and the FATs.
     void writeFile(FilePlace place, std::uintmax_t bytes);
+    // Removing or adding an entry without data: the directory and the FATs.
     void updateDirectory(FilePlace place);
     // Another diskette: what DOS had buffered is gone.
     void diskChanged() { motion_.bufferedSector = -1; }

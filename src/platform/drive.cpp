@@ -106,7 +106,15 @@ Drive::Located Drive::locate(std::string_view dosPath, FileOp op) {
     DriveMedia& media = ready(op, dosPath);
     if (timing_) timing_->searchDirectory(guarded(op, dosPath, [&] { return media.rootEntryCount(); }));
     Located at;
-    if (splitDosPath(dosPath, at.parts)) at.node = guarded(op, dosPath, [&] { return media.find(at.parts); });
+    if (!splitDosPath(dosPath, at.parts)) return at;
+    // Then each subdirectory on the way, as far as there is one.
+    for (std::size_t depth = 1; timing_ && depth < at.parts.size(); ++depth) {
+        DosParts dir(at.parts.begin(), at.parts.begin() + static_cast<std::ptrdiff_t>(depth));
+        std::vector<long> sectors = guarded(op, dosPath, [&] { return media.directorySectors(dir); });
+        if (sectors.empty()) break;
+        timing_->searchDirectory(sectors);
+    }
+    at.node = guarded(op, dosPath, [&] { return media.find(at.parts); });
     return at;
 }
 
@@ -142,6 +150,7 @@ std::vector<DosEntry> Drive::list(std::string_view dosDir) {
         Located at = locate(dosDir, FileOp::Other);
         if (!at.names(NodeKind::Directory)) fail(errkind::FileNotFound, FileOp::Other, dosDir);
         dir = at.parts;
+        if (timing_) timing_->searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.directorySectors(dir); }));
     } else if (timing_) {
         timing_->searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.rootEntryCount(); }));
     }

@@ -121,6 +121,8 @@ public:
     // many entries the root holds: the drive's timing needs both.
     virtual FilePlace placeOf(const DosParts& path) = 0;
     virtual long rootEntryCount() = 0;
+    // The sectors a search of a subdirectory reads; none when it is not there.
+    virtual std::vector<long> directorySectors(const DosParts& dir) = 0;
 };
 
 }  // namespace mivo

@@ -423,12 +423,10 @@ std::string FolderMedia::identity(const DosParts& path) {
     return p ? p->string() : std::string();
 }
 
-FilePlace FolderMedia::placeOf(const DosParts& path) {
-    bool exists = false;
-    auto p = hostOf(path, exists);
-    return p ? mivo::placeOf(*p) : FilePlace{};
-}
+FilePlace FolderMedia::placeOf(const DosParts& path) { return mivo::placeOf(folder_, path); }
 
 long FolderMedia::rootEntryCount() { return entryCountOf(folder_); }
+
+std::vector<long> FolderMedia::directorySectors(const DosParts& dir) { return directorySectorsOf(folder_, dir); }
 
 }  // namespace mivo

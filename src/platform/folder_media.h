@@ -39,6 +39,7 @@ public:
     std::string identity(const DosParts& path) override;
     FilePlace placeOf(const DosParts& path) override;
     long rootEntryCount() override;
+    std::vector<long> directorySectors(const DosParts& dir) override;
 
 private:
     friend class FolderStream;

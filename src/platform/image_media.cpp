@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +22,10 @@ namespace {
 static_assert(attr::kReadOnly == di::kAttrReadOnly && attr::kHidden == di::kAttrHidden &&
               attr::kSystem == di::kAttrSystem && attr::kDirectory == di::kAttrDirectory &&
               attr::kArchive == di::kAttrArchive);
+
+constexpr std::size_t kSlotsPerCluster = di::kClusterBytes / di::kEntryBytes;
+
+long sectorOf(std::uint16_t cluster) { return static_cast<long>(di::clusterOffset(cluster) / di::kSectorBytes); }
 
 std::string joined(const DosParts& parts) {
     std::string out;
@@ -363,12 +368,30 @@ FilePlace ImageMedia::placeOf(const DosParts& path) {
         auto p = image().placeOf(joined(path));
         if (!p) return place;
         place.entry = static_cast<long>(p->slot);
-        if (p->cluster >= di::kFirstCluster)
-            place.firstSector = static_cast<long>(di::clusterOffset(p->cluster) / di::kSectorBytes);
+        if (p->cluster >= di::kFirstCluster) place.firstSector = sectorOf(p->cluster);
+        if (!p->directory.empty()) {
+            // A new entry past the last cluster goes where the directory grows: said as its last sector.
+            std::size_t slot = std::min(p->slot, p->directory.size() * kSlotsPerCluster - 1);
+            place.entrySector = sectorOf(p->directory[slot / kSlotsPerCluster]) +
+                                static_cast<long>(slot % kSlotsPerCluster * di::kEntryBytes / di::kSectorBytes);
+        }
     } catch (const di::ImageError&) {
         // A damaged image has no places: the drive reports the damage elsewhere.
     }
     return place;
+}
+
+std::vector<long> ImageMedia::directorySectors(const DosParts& dir) {
+    try {
+        auto extent = image().directoryExtent(joined(dir));
+        if (!extent) return {};
+        std::vector<long> chain;
+        for (std::uint16_t c : extent->clusters)
+            for (std::size_t s = 0; s < di::kSectorsPerCluster; ++s) chain.push_back(sectorOf(c) + static_cast<long>(s));
+        return searchedSectors(chain, static_cast<long>(extent->slotsBeforeEnd));
+    } catch (const di::ImageError&) {
+        return {};  // a damaged image is reported by the operation itself
+    }
 }
 
 long ImageMedia::rootEntryCount() {

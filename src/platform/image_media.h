@@ -48,6 +48,7 @@ public:
     std::string identity(const DosParts& path) override;
     FilePlace placeOf(const DosParts& path) override;
     long rootEntryCount() override;
+    std::vector<long> directorySectors(const DosParts& dir) override;
 
     // Writes a whole file into the image and saves it (a whole-file write's close).
     void writeWhole(const DosParts& path, std::string_view content);

@@ -149,6 +149,7 @@ std::optional<FatImage::Place> FatImage::placeOf(std::string_view path) const {
         throw;
     }
     Place place;
+    if (t.parent.cluster != kRootCluster) place.directory = clusterChain(bytes_, t.parent.cluster, t.where);
     if (t.exists) {
         place.slot = t.entry.index;
         place.cluster = t.entry.record.cluster;
@@ -162,6 +163,23 @@ std::optional<FatImage::Place> FatImage::placeOf(std::string_view path) const {
         }
     }
     return place;
+}
+
+std::optional<FatImage::Extent> FatImage::directoryExtent(std::string_view dirPath) const {
+    ParsedPath parsed = parsePath(dirPath);
+    if (parsed.parts.empty()) return std::nullopt;
+    Directory dir;
+    try {
+        dir = walkTo(bytes_, parsed, parsed.parts.size());
+    } catch (const ImageError& e) {
+        if (e.code() == ImageErrc::PathNotFound) return std::nullopt;
+        throw;
+    }
+    Extent extent;
+    extent.clusters = clusterChain(bytes_, dir.cluster, parsed.text);
+    while (extent.slotsBeforeEnd < dir.slots.size() && byteAt(bytes_, dir.slots[extent.slotsBeforeEnd]) != kEndMark)
+        ++extent.slotsBeforeEnd;
+    return extent;
 }
 
 std::size_t FatImage::freeRootSlots() const {

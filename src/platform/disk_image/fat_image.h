@@ -38,8 +38,17 @@ public:
     struct Place {
         std::size_t slot = 0;
         std::uint16_t cluster = 0;
+        std::vector<std::uint16_t> directory;  // the clusters of its directory; none for the root
     };
     std::optional<Place> placeOf(std::string_view path) const;
+    // A subdirectory's clusters and how many of its slots come before its
+    // end mark (all of them when it has none). Nullopt when the path names
+    // no subdirectory.
+    struct Extent {
+        std::vector<std::uint16_t> clusters;
+        std::size_t slotsBeforeEnd = 0;
+    };
+    std::optional<Extent> directoryExtent(std::string_view dirPath) const;
     // Free slots left in the root directory (112 in all).
     std::size_t freeRootSlots() const;
     std::uint32_t freeBytes() const;
