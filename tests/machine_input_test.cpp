@@ -19,10 +19,13 @@ unsigned modeOf(const fs::path& p) {
 TEST(MachineInputScript, TokensParseToTheirInputs) {
     std::vector<Burst> b;
     std::string err;
-    ASSERT_TRUE(parseKeyScript("<WriteProtect> <NewDiskette>", b, err)) << err;
-    ASSERT_EQ(b.size(), 2u);
+    ASSERT_TRUE(parseKeyScript("<WriteProtect> <NewDiskette> <exportimage>", b, err)) << err;
+    ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0][0], (MachineInput{MachineInput::Kind::FlipWriteProtect, {}}));
     EXPECT_EQ(b[1][0], (MachineInput{MachineInput::Kind::NewBlankDiskette, {}}));
+    EXPECT_EQ(b[2][0], (MachineInput{MachineInput::Kind::ExportImage, {}}));
+    EXPECT_FALSE(parseKeyScript("<ExportImages>", b, err));
+    EXPECT_NE(err.find("<ExportImage>"), std::string::npos) << err;
 }
 
 // Each row is a stage-4 run (the patch of the application diskette in A:)
@@ -67,6 +70,48 @@ TEST(MachineInputScript, WriteProtectAndBlankDisketteActOnTheShelfAndAreTraced) 
         } else {
             EXPECT_EQ(readMarker(m), 5);
         }
+    }
+}
+
+// <ExportImage> writes the folder diskette in A: as diskettes/NAME.img, as
+// the machine menu's "Export NAME as NAME.img" does; the image then serves
+// as that diskette.
+TEST(MachineInputScript, ExportImageWritesTheFolderDisketteInAAsAnImage) {
+    struct Row {
+        const char* name;
+        std::string keys;
+        std::string traced;
+        bool exported;
+    };
+    const std::vector<Row> rows = {
+        {"the folder diskette in A:", "{A=app}<ExportImage> <Space>", "@diskette-export app\n", true},
+        {"a second export finds the image there", "{A=app}<ExportImage><ExportImage> <Space>",
+         "@diskette-export-error app.img is there already\n", true},
+        {"no diskette in A:", "{A=}<ExportImage> {A=app}<Space>", "@diskette-export-error no diskette in A:\n", false},
+        {"an image is no folder diskette", "<NewDiskette>{A=blank3}<ExportImage> {A=app}<Space>",
+         "@diskette-export-error \"blank3\" is not a folder diskette on the shelf\n", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path m = dir / "m";
+        fs::create_directories(m);
+        setMarker(m, 4);
+        RunResult res = runHeadless(m, r.keys);
+        ASSERT_NE(res.status, 1) << res.error;
+        EXPECT_NE(res.trace.find(r.traced), std::string::npos) << res.trace.substr(0, 2000);
+        EXPECT_EQ(readMarker(m), 5) << "the run goes on and patches the diskette";
+        fs::path image = m / "diskettes" / "app.img";
+        ASSERT_EQ(fs::exists(image), r.exported);
+        if (!r.exported) continue;
+        // The image holds what the folder held when it was exported: the
+        // patch came after, so the image's diskette is patched again once
+        // the folder is gone and the name means the image.
+        fs::remove_all(m / "diskettes" / "app");
+        setMarker(m, 4);
+        RunResult again = runHeadless(m, "{A=app} <Space>");
+        EXPECT_NE(again.trace.find("@diskette A app\n"), std::string::npos);
+        EXPECT_EQ(readMarker(m), 5) << again.error;
     }
 }
 

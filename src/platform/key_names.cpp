@@ -73,7 +73,9 @@ const std::vector<std::string_view>& scriptKeyNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> v;
         for (const auto& k : namedKeys()) v.push_back(k.name);
-        for (std::string_view n : {"F9", "F10", "CapsLock", "Ctrl-Alt-Del", "PowerOff", "WriteProtect", "NewDiskette"}) v.push_back(n);
+        for (std::string_view n : {"F9", "F10", "CapsLock", "Ctrl-Alt-Del", "PowerOff", "WriteProtect", "NewDiskette",
+                                   "ExportImage"})
+            v.push_back(n);
         return v;
     }();
     return names;

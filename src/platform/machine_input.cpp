@@ -59,7 +59,9 @@ std::string makeBlankDiskette(Machine& m) {
 
 std::string exportImage(Machine& m, const std::string& name) {
     std::string why;
-    if (name.empty() || name.find('/') != std::string::npos || m.folder.shelfIsImage(name) ||
+    if (name.empty()) {
+        why = "no diskette in A:";
+    } else if (name.find('/') != std::string::npos || m.folder.shelfIsImage(name) ||
         !fs::is_directory(m.folder.disketteMedia(name))) {
         why = "\"" + name + "\" is not a folder diskette on the shelf";
     } else if (exportFolderAsImage(m.folder.disketteMedia(name), m.folder.shelf() / (name + ".img"), why)) {
@@ -86,7 +88,7 @@ std::string applyInput(Machine& m, const MachineInput& input) {
         case MachineInput::Kind::Diskette: return changeDiskette(m, input.text);
         case MachineInput::Kind::FlipWriteProtect: return flipWriteProtect(m);
         case MachineInput::Kind::NewBlankDiskette: return makeBlankDiskette(m);
-        case MachineInput::Kind::ExportImage: return exportImage(m, input.text);
+        case MachineInput::Kind::ExportImage: return exportImage(m, input.text.empty() ? m.disketteName() : input.text);
     }
     return {};
 }

@@ -21,7 +21,8 @@ struct MachineInput {
         Diskette,          // puts diskette `text` (shelf name or folder path) in A:; empty ejects
         FlipWriteProtect,  // closes or opens the tab of the diskette in A:
         NewBlankDiskette,  // a new empty diskette image on the shelf, blankN.img (the first free N)
-        ExportImage,       // the shelf's folder diskette `text` as an image beside it, diskettes/NAME.img
+        ExportImage,       // the shelf's folder diskette `text` (empty: the one in A:) as an image
+                           // beside it, diskettes/NAME.img
     };
     Kind kind;
     std::string text;  // the character, the key string, or the diskette

@@ -44,6 +44,8 @@ bool walkNextBurst(std::string_view script, std::size_t& i, const std::function<
                 input({MachineInput::Kind::FlipWriteProtect, {}});
             } else if (sameKeyName(name, "NewDiskette")) {
                 input({MachineInput::Kind::NewBlankDiskette, {}});
+            } else if (sameKeyName(name, "ExportImage")) {
+                input({MachineInput::Kind::ExportImage, {}});
             } else if (auto ks = namedKeyString(name)) {
                 input({MachineInput::Kind::KeyString, *ks});
             } else {
