@@ -16,6 +16,15 @@ unsigned modeOf(const fs::path& p) {
     return st.st_mode & 0777;
 }
 
+// A new machine folder in `dir` at stage 4 (the patch of the application
+// diskette in A:).
+fs::path stageFourMachine(const TempDir& dir) {
+    fs::path m = dir / "m";
+    fs::create_directories(m);
+    setMarker(m, 4);
+    return m;
+}
+
 TEST(MachineInputScript, TokensParseToTheirInputs) {
     std::vector<Burst> b;
     std::string err;
@@ -52,9 +61,7 @@ TEST(MachineInputScript, WriteProtectAndBlankDisketteActOnTheShelfAndAreTraced) 
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
-        fs::path m = dir / "m";
-        fs::create_directories(m);
-        setMarker(m, 4);
+        fs::path m = stageFourMachine(dir);
         RunResult res = runHeadless(m, r.keys);
         ASSERT_NE(res.status, 1) << res.error;
         std::size_t at = 0;
@@ -94,9 +101,7 @@ TEST(MachineInputScript, ExportImageWritesTheFolderDisketteInAAsAnImage) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
-        fs::path m = dir / "m";
-        fs::create_directories(m);
-        setMarker(m, 4);
+        fs::path m = stageFourMachine(dir);
         RunResult res = runHeadless(m, r.keys);
         ASSERT_NE(res.status, 1) << res.error;
         EXPECT_NE(res.trace.find(r.traced), std::string::npos) << res.trace.substr(0, 2000);
