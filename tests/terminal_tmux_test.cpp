@@ -61,6 +61,17 @@ bool tmuxServerStarts(std::string& why) {
     return probe.first;
 }
 
+// A process has ended once it is gone or only its exit status is left: when
+// its parent died first, it may wait as a zombie for a reaper that is slow or
+// absent, and a signal test (kill 0) would still find it.
+bool processEnded(int pid) {
+    std::string stat = test::readBytes(fs::path("/proc") / std::to_string(pid) / "stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return ::kill(pid, 0) != 0;
+    char state = stat[close + 2];
+    return state == 'Z' || state == 'X';
+}
+
 bool waitUntil(const std::function<bool()>& done, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -400,7 +411,7 @@ TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
         pidOf = pid();
         ASSERT_GT(pidOf, 0);
     }  // the server goes, and the terminal with it
-    EXPECT_TRUE(waitUntil([&] { return ::kill(pidOf, 0) != 0; }, 10)) << "mivo still runs after the hang-up";
+    EXPECT_TRUE(waitUntil([&] { return processEnded(pidOf); }, 10)) << "mivo still runs after the hang-up";
     ::kill(pidOf, SIGKILL);
 }
 
