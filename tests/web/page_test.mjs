@@ -8,7 +8,11 @@
 //    program does, and its zip download unzips to the backup's files;
 //  - a second tab refuses to power on while the first has the shelf;
 //  - the page's controls: a new blank diskette, the write-protect tab, Caps
-//    Lock, a file added from the host, power off, and a reset of the shelf.
+//    Lock, a file added from the host, power off, and a reset of the shelf;
+//  - a folder added from the host downloads as a zip of its files and is
+//    exported as an image (<ExportImage>) as the native program exports it;
+//  - a new blank diskette (an image) written by a DOS COPY is, after a
+//    reload, on the shelf as the native run leaves it, byte for byte.
 //
 // usage: node page_test.mjs BUILD_WEB_DIR MIVO_BINARY CHROMIUM
 import { spawnSync } from "node:child_process";
@@ -47,10 +51,13 @@ function filesIn(folder, prefix = "") {
 
 // A burst of the key script as the user gives it to the page: keys as
 // keyboard events, a diskette through the page's drive A: control.
-const KEYS = { Space: "Space", Esc: "Escape", Enter: "Enter", PgDn: "PageDown" };
+// The machine's own tokens go as the page's controls give them.
+const KEYS = { Space: "Space", Esc: "Escape", Enter: "Enter", PgDn: "PageDown", F6: "F6" };
+const MACHINE_TOKENS = ["<NewDiskette>", "<ExportImage>", "<Ctrl-Alt-Del>", "<WriteProtect>"];
 async function playBurst(page, burst) {
   for (const part of burst.match(/<[^>]+>|\{[^}]+\}|./g)) {
     if (part.startsWith("{A=")) await page.select("#shelf", part.slice(3, -1));
+    else if (MACHINE_TOKENS.includes(part)) await page.evaluate((t) => mivoPage.push(t), part);
     else if (part.startsWith("<")) await page.keyboard.press(KEYS[part.slice(1, -1)]);
     else await page.keyboard.press(part);
   }
@@ -189,6 +196,29 @@ print(len(z.infolist()))
         Buffer.from(uploaded[1]).equals(readFileSync(path.join(folder, "data", "books.dat"))) && (await shelf()).includes("ledger"),
         "a folder added from the host is a new shelf diskette, its names in DOS's upper case", await page.evaluate(() => document.getElementById("message").textContent));
 
+  // The added folder downloads as a zip of its files, and exports as an image
+  // beside it on the shelf, the image the native program makes of it.
+  writeFileSync(zip, Buffer.from(await page.evaluate(() => Array.from(mivoPage.disketteZip("ledger")))));
+  const ledgerZip = spawnSync("python3", ["-c", `
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(",".join(sorted(i.filename for i in z.infolist())))
+`, zip], { encoding: "utf8" });
+  check(ledgerZip.status === 0 && ledgerZip.stdout.trim() === "DATA/BOOKS.DAT,HELLO.TXT", "the added folder downloads as a zip of its files",
+    ledgerZip.stderr + ledgerZip.stdout);
+  const exportMachine = path.join(work, "export");
+  nativeBoot(exportMachine, "");
+  mkdirSync(path.join(exportMachine, "diskettes", "ledger", "DATA"), { recursive: true });
+  writeFileSync(path.join(exportMachine, "diskettes", "ledger", "HELLO.TXT"), readFileSync(path.join(folder, "hello.txt")));
+  writeFileSync(path.join(exportMachine, "diskettes", "ledger", "DATA", "BOOKS.DAT"), readFileSync(path.join(folder, "data", "books.dat")));
+  nativeBoot(exportMachine, "{A=ledger}<ExportImage>");
+  await untilWaiting(page);
+  await playBurst(page, "{A=ledger}<ExportImage>");
+  await untilWaiting(page);
+  const exported = Buffer.from(await page.evaluate(() => Array.from(mivoFile("diskettes/ledger.img") || [])));
+  check(exported.length === 368640 && exported.equals(readFileSync(path.join(exportMachine, "diskettes", "ledger.img"))),
+    "<ExportImage> writes the added folder as ledger.img, the native program's image", `${exported.length} bytes`);
+
   const screenBefore = await page.evaluate(() => mivoDump());
   await page.click("#power");
   await page.waitForFunction(() => document.getElementById("power").textContent === "Power on", { polling: 50, timeout: 10000 });
@@ -202,6 +232,25 @@ print(len(z.infolist()))
   const fresh = nativeBoot(path.join(work, "fresh"), "");
   check(!(await shelf()).includes("blank3") && !(await shelf()).includes("ledger"), "Reset takes the diskettes made since off the shelf", (await shelf()).join(","));
   check((await page.evaluate(() => mivoDump())) === fresh, "after a reset the Mivo powers on as on a first visit");
+
+  // A new blank diskette is an image: DOS copies a file onto it, and after a
+  // reload the shelf in the browser's storage holds it as the native run does.
+  const imageBursts = ["<NewDiskette>", "{A=dos}<Ctrl-Alt-Del>", "{A=blank3}copy<Space>con<Space>note.txt<Enter>",
+                       "written<Space>in<Space>the<Space>page<Enter>", "<F6><Enter>"];
+  const imageMachine = path.join(work, "image");
+  nativeBoot(imageMachine, imageBursts.join(" "));
+  const nativeImage = readFileSync(path.join(imageMachine, "diskettes", "blank3.img"));
+  for (const burst of imageBursts) {
+    await untilWaiting(page);
+    await playBurst(page, burst);
+  }
+  await untilWaiting(page);
+  const pageImage = async () => Buffer.from(await page.evaluate(() => Array.from(mivoFile("diskettes/blank3.img") || [])));
+  check((await pageImage()).equals(nativeImage) && nativeImage.includes("written in the page"),
+    "DOS COPY writes onto the blank image in the page as natively");
+  await page.reload();
+  await untilWaiting(page);
+  check((await pageImage()).equals(nativeImage), "after a reload the image is on the shelf as it was written, byte for byte");
 } finally {
   await close();
   await server.close();

@@ -104,7 +104,8 @@ void WebHost::takeInputs(Machine& m) {
                 if (!said.empty()) showMessage(said);
                 shelfChanged = shelfChanged || input.kind == MachineInput::Kind::Diskette ||
                                input.kind == MachineInput::Kind::FlipWriteProtect ||
-                               input.kind == MachineInput::Kind::NewBlankDiskette;
+                               input.kind == MachineInput::Kind::NewBlankDiskette ||
+                               input.kind == MachineInput::Kind::ExportImage;
             },
             error);
         if (!ok) showMessage(error);
