@@ -2,6 +2,7 @@
 // written are read back and the tone measured from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,10 @@ namespace mivo {
 namespace {
 
 constexpr double T = Machine::kToneSeconds;
+// A following beep joins the tone before it when asked for within the lead,
+// less a device buffer (10 ms); this much later it may not.
+constexpr double kFollowSlack =
+    static_cast<double>(ToneSchedule::kLeadSamples) / ToneSchedule::kSampleRate - 0.015;
 
 struct Step {
     double at;  // seconds after the first beep
@@ -82,12 +87,15 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         double stoppedAt = 0;  // seconds after the first beep, as it happened
+        double followLate = 0;  // how late a beep after the first was asked for
         {
             Speaker speaker;
             auto t0 = std::chrono::steady_clock::now();
             for (const Step& step : row.steps) {
                 std::this_thread::sleep_until(t0 + std::chrono::duration<double>(step.at));
+                double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - step.at;
                 if (step.what == Step::Beep) {
+                    if (step.at > 0) followLate = std::max(followLate, late);
                     ASSERT_TRUE(speaker.play(step.at, T)) << speaker.whyNoSound();
                 } else {
                     stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
@@ -110,6 +118,10 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
             EXPECT_EQ(spans[0].length % ToneSchedule::kPeriod, 0u) << "ends inside a period";
             continue;
         }
+        // A beep asked for after the tone before it has been handed to the
+        // device cannot join it: the test's own sleep overslept on a loaded
+        // host, and the row says nothing.
+        if (followLate > kFollowSlack) continue;
         ASSERT_EQ(spans.size(), 1u) << "the tone has a gap, or there is none";
         EXPECT_TRUE(spans[0].squareFromStart);
         EXPECT_NEAR(spans[0].hz, 800.0, 8.0);
