@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -392,6 +393,39 @@ TEST(ImageCourses, TheApplicationCourseOnAnImageMadeByMtools) {
     ASSERT_NE(after.at("/CONFIG.SYS"), before.at("/CONFIG.SYS")) << "the installer patched CONFIG.SYS";
     expectToolsAgree(img, after);
     EXPECT_EQ(disk_image::mtype(img, "/CONFIG.SYS"), after.at("/CONFIG.SYS"));
+}
+
+// VOL and DIR name the volume label another tool gave the image, and say
+// there is none when it has none (long-name pieces are no label).
+TEST(ImageCourses, VolAndDirShowTheLabelMtoolsGaveTheImage) {
+    REQUIRE_IMAGE_TOOLS();
+    struct Row {
+        const char* label;  // mformat's -v, or none
+        const char* shown;
+    };
+    for (const Row& row : {Row{"WORK DISK", " Volume in drive A is WORK DISK"},
+                           Row{nullptr, " Volume in drive A has no label"}}) {
+        SCOPED_TRACE(row.shown);
+        TempDir dir;
+        const std::string img = disk_image::quoted(dir / "boot.img");
+        std::string files;
+        for (const char* name : {kBiosFile, kDosFile, kCommandFile, "A long name.txt"}) {
+            bool system = std::string(name) != "A long name.txt";
+            writeBytes(dir / name, system ? systemFileContent(name) : "a note\r\n");
+            files += " " + disk_image::quoted(dir / name);
+        }
+        const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
+        std::string label = row.label ? std::string(" -v ") + disk_image::quoted(row.label) : "";
+        for (const std::string& cmd : {mt + "mformat -i " + img + " -C -f 360" + label + " ::",
+                                       mt + "mcopy -i " + img + files + " ::/"}) {
+            ToolRun t = runTool(cmd);
+            ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
+        }
+        RunResult r = bootFrom(dir / "m", dir / "boot.img", typedLines({"vol", "dir"}));
+        ASSERT_EQ(r.status, 3) << r.error;
+        auto lines = screenLines(r.dump);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), row.shown), 2) << r.dump;
+    }
 }
 
 // A DOS session on a boot diskette image: what DIR shows is what mdir lists,

@@ -162,6 +162,11 @@ std::uintmax_t Drive::usedBytes() {
     return guarded(FileOp::Other, "", [&] { return media.usedBytes(); });
 }
 
+std::string Drive::volumeLabel() {
+    DriveMedia& media = ready(FileOp::Other, "");
+    return guarded(FileOp::Other, "", [&] { return media.volumeLabel(); });
+}
+
 std::optional<std::uintmax_t> Drive::freeBytes() {
     DriveMedia& media = ready(FileOp::Other, "");
     return guarded(FileOp::Other, "", [&] { return media.freeBytes(capacity_); });

@@ -67,6 +67,7 @@ public:
     bool isDirectory(std::string_view dosPath);
     std::vector<DosEntry> list(std::string_view dosDir);
     std::uintmax_t usedBytes();
+    std::string volumeLabel();
     std::optional<std::uintmax_t> freeBytes();
     bool writeProtected() const;
 

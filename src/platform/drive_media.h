@@ -97,6 +97,9 @@ public:
     // and directory order for an image.
     virtual std::vector<DosEntry> list(const DosParts& dir) = 0;
     virtual std::uintmax_t usedBytes() = 0;
+    // The diskette's volume label as DOS shows it; empty when it has none (a
+    // folder never has one).
+    virtual std::string volumeLabel() { return {}; }
     // Nullopt: no limit (a memory disk).
     virtual std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) = 0;
     // Whether one more entry fits in the directory (the root holds 112).

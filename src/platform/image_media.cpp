@@ -265,6 +265,14 @@ std::vector<DosEntry> ImageMedia::list(const DosParts& dir) {
 
 std::uintmax_t ImageMedia::usedBytes() { return di::kDataBytes - image().freeBytes(); }
 
+std::string ImageMedia::volumeLabel() {
+    try {
+        return image().volumeLabel();
+    } catch (const di::ImageError& e) {
+        refused(e, file_);
+    }
+}
+
 std::optional<std::uintmax_t> ImageMedia::freeBytes(std::optional<std::uintmax_t>) { return image().freeBytes(); }
 
 bool ImageMedia::roomForEntry(const DosParts& dir) { return !dir.empty() || image().freeRootSlots() > 0; }

@@ -34,6 +34,7 @@ public:
     std::optional<MediaNode> find(const DosParts& path) override;
     std::vector<DosEntry> list(const DosParts& dir) override;
     std::uintmax_t usedBytes() override;
+    std::string volumeLabel() override;
     std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
     bool roomForEntry(const DosParts& dir) override;
 

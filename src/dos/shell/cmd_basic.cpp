@@ -107,9 +107,15 @@ void cmdVol(DosSession& s, std::string_view tail) {
     if (t.size() >= 2 && t[1] == ':') letter = upperCase(t.substr(0, 1))[0];
     Drive* d = driveOrComplain(s, letter);
     if (!d) return;
-    withRetry(s, [&] { return d->isDirectory("\\"); });
+    std::string line = volumeLine(s, *d, letter);
     s.out("\r\n");
-    s.outLine(std::string(" Volume in drive ") + letter + " has no label");
+    s.outLine(line);
+}
+
+std::string volumeLine(DosSession& s, Drive& d, char letter) {
+    std::string label = withRetry(s, [&] { return d.volumeLabel(); });
+    std::string line = std::string(" Volume in drive ") + letter;
+    return label.empty() ? line + " has no label" : line + " is " + label;
 }
 
 void cmdExit(DosSession& s, std::string_view) { s.exitRequested = true; }

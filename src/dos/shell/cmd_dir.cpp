@@ -76,10 +76,9 @@ void cmdDir(DosSession& s, std::string_view tail) {
     DosPath& pattern = arg->pattern;
     // "DIR OPTSET" shows OPTSET.*; a name without extension matches any.
     if (!pattern.name.empty() && pattern.name.find('.') == std::string::npos) pattern.name += ".*";
-    withRetry(s, [&] { return d->isDirectory("\\"); });
-
+    std::string volume = volumeLine(s, *d, pattern.drive);
     s.out("\r\n");
-    s.outLine(std::string(" Volume in drive ") + pattern.drive + " has no label");
+    s.outLine(volume);
     s.outLine(std::string(" Directory of  ") + pattern.drive + ":" + pattern.dir);
     s.out("\r\n");
     std::vector<DosEntry> found = matchingEntries(s, *d, pattern, true);

@@ -31,6 +31,9 @@ void cmdPath(DosSession& s, std::string_view tail);
 void cmdPrompt(DosSession& s, std::string_view tail);
 void cmdSet(DosSession& s, std::string_view tail);
 void cmdVol(DosSession& s, std::string_view tail);
+// " Volume in drive A is LABEL" (or "has no label"), as VOL and DIR begin;
+// a drive that is not ready asks Abort, Retry, Ignore first.
+std::string volumeLine(DosSession& s, Drive& d, char letter);
 void cmdExit(DosSession& s, std::string_view tail);
 // cmd_batch.cpp
 void cmdGoto(DosSession& s, std::string_view tail);
