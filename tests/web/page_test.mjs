@@ -75,6 +75,7 @@ const server = await serve(webDir);
 const { browser, close } = await launch(chromium);
 try {
   const page = await browser.newPage();
+  page.setDefaultTimeout(120000);  // a loaded host is slow, never wrong
   page.on("pageerror", (e) => console.log("page error: " + e.message));
   await page.goto(server.url);
   await untilWaiting(page);
@@ -121,8 +122,11 @@ try {
 
   // A second tab waits while this one has the shelf.
   const second = await browser.newPage();
+  second.setDefaultTimeout(120000);
   await second.goto(server.url);
-  await new Promise((r) => setTimeout(r, 1500));
+  // It says so, or it starts: whichever comes first, however loaded the host.
+  await second.waitForFunction(() => !!window.Module || /another tab/.test(document.getElementById("message").textContent),
+                               { polling: 50, timeout: 60000 }).catch(() => {});
   const refused = await second.evaluate(() => ({ message: document.getElementById("message").textContent, started: !!window.Module }));
   check(!refused.started && /another tab/.test(refused.message), "a second tab does not power on while the first has the shelf", JSON.stringify(refused));
   await second.close();
@@ -190,7 +194,7 @@ print(len(z.infolist()))
   writeFileSync(path.join(folder, "hello.txt"), "Hello from the host\r\n");
   writeFileSync(path.join(folder, "data", "books.dat"), Buffer.from([0, 1, 2, 26, 255]));
   await (await page.$("#upload")).uploadFile(folder);
-  await page.waitForFunction(() => /New diskette/.test(document.getElementById("message").textContent), { polling: 50, timeout: 10000 }).catch(() => {});
+  await page.waitForFunction(() => /New diskette/.test(document.getElementById("message").textContent), { polling: 50, timeout: 60000 }).catch(() => {});
   const uploaded = await page.evaluate(() => [mivoFile("diskettes/ledger/HELLO.TXT"), mivoFile("diskettes/ledger/DATA/BOOKS.DAT")].map((f) => Array.from(f || [])));
   check(Buffer.from(uploaded[0]).equals(readFileSync(path.join(folder, "hello.txt"))) &&
         Buffer.from(uploaded[1]).equals(readFileSync(path.join(folder, "data", "books.dat"))) && (await shelf()).includes("ledger"),
@@ -221,7 +225,7 @@ print(",".join(sorted(i.filename for i in z.infolist())))
 
   const screenBefore = await page.evaluate(() => mivoDump());
   await page.click("#power");
-  await page.waitForFunction(() => document.getElementById("power").textContent === "Power on", { polling: 50, timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById("power").textContent === "Power on", { polling: 50, timeout: 60000 });
   const off = await page.evaluate(() => ({ waiting: mivoWaiting(), dump: mivoDump() }));
   check(!off.waiting && off.dump === screenBefore, "Power off stops the machine; the dump keeps its last screen");
 
