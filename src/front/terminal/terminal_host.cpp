@@ -52,12 +52,7 @@ MenuKey menuKeyFor(const RawKey& k, int ctrlAltDelCode) {
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalDisplay& display, TerminalGuard& guard)
-    : display_(display), guard_(guard), start_(std::chrono::steady_clock::now()),
-      crashSignal_(crashSignalFromEnvironment()) {}
-
-double TerminalHost::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+    : display_(display), guard_(guard), crashSignal_(crashSignalFromEnvironment()) {}
 
 void TerminalHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     machine_ = &m;
@@ -83,17 +78,6 @@ std::string TerminalHost::nextStepHint(const Machine& m, WaitIdiom idiom) {
     return "Next: backup in A:, F12, type OPTSET";
 }
 
-void TerminalHost::holdUntilKey(Machine& m, const std::string& note) {
-    machine_ = &m;
-    message_.hold(note);
-    try {
-        serve(m, 0, true);
-    } catch (const MachineEvent&) {
-        // A restart or power-off chosen now ends the wait as a key does.
-    }
-    message_.clear();
-}
-
 void TerminalHost::pumpKeys(Machine& m) {
     machine_ = &m;
     if (guard_.takeResize()) {
@@ -106,14 +90,6 @@ void TerminalHost::pumpKeys(Machine& m) {
     if (!fits(m)) serve(m, 0, false);
 }
 
-void TerminalHost::sleepUntil(double t) {
-    if (machine_) {
-        serve(*machine_, t, false);
-        return;
-    }
-    for (double left = t - now(); left > 0; left = t - now()) waitForInput(left);
-}
-
 void TerminalHost::tone(Machine& m) {
     machine_ = &m;
     // The speaker's tone where the host has a sound device, else the bell;
@@ -123,16 +99,6 @@ void TerminalHost::tone(Machine& m) {
 }
 
 void TerminalHost::silence(Machine&) { speaker_.stop(); }
-
-void TerminalHost::pause(Machine& m, long count) {
-    machine_ = &m;
-    serve(m, now() + static_cast<double>(count) * kSecondsPerCount, false);
-}
-
-void TerminalHost::cellWritten(Machine& m) {
-    machine_ = &m;
-    if (auto until = pace_.cellWritten(m.screen, now())) serve(m, *until, false);
-}
 
 void TerminalHost::present(Machine& m) {
     machine_ = &m;
@@ -199,15 +165,6 @@ void TerminalHost::readKeys(Machine& m) {
     }
 }
 
-void TerminalHost::throwPending(Machine& m) {
-    if (!pending_) return;
-    MachineInput input = *pending_;
-    pending_.reset();
-    pace_.reset();
-    speaker_.stop();        // a restart or power-off ends the run and its tone
-    applyInput(m, input);  // throws MachineEvent
-}
-
 void TerminalHost::render(Machine& m) {
     TerminalLayout l = display_.layoutFor(m.screen.columns());
     StatusInfo info;
@@ -225,7 +182,6 @@ void TerminalHost::render(Machine& m) {
     lastFrame_ = now();
 }
 
-void TerminalHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
 
 RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
@@ -251,12 +207,7 @@ void TerminalHost::runMenu(Machine& m) {
         if (pending_) return MenuKey{MenuKey::Kind::Close};  // the terminal is gone
         return menuKeyFor(k, display_.ctrlAltDelCode());
     });
-    if (out.input) pending_ = out.input;
-    if (out.speakerMuted != muted_) {
-        muted_ = out.speakerMuted;
-        if (muted_) speaker_.stop();
-    }
-    if (out.message) message_.show(*out.message, now());
+    takeMenuOutcome(m, out);
     menu_.reset();
     dirty_ = true;
     render(m);

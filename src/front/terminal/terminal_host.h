@@ -3,48 +3,34 @@
 // machine menu. Every wait blocks in poll() on the terminal and the resize
 // pipe; nothing spins.
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "front/audio/speaker.h"
-#include "front/common/pace.h"
-#include "front/common/status_message.h"
+#include "front/common/live_host.h"
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
-#include "platform/host.h"
-#include "platform/machine_input.h"
 
 namespace mivo {
 
-class TerminalHost : public Host {
+class TerminalHost : public LiveHost {
 public:
     TerminalHost(TerminalDisplay& display, TerminalGuard& guard);
 
     void waitForKeys(Machine& m, WaitIdiom idiom) override;
     void pumpKeys(Machine& m) override;
-    double now() override;
-    void sleepUntil(double t) override;
     void tone(Machine& m) override;
     void silence(Machine& m) override;
-    void pause(Machine& m, long count) override;
-    void cellWritten(Machine& m) override;
     void present(Machine& m) override;
-    // Shown on the status line.
-    void notice(Machine& m, std::string_view message) override;
-
-    // The run has ended: its last screen stays, with `note` on the status
-    // line, until a key comes (a restart or power-off from the menu too).
-    void holdUntilKey(Machine& m, const std::string& note);
 
 private:
     // Serves the terminal (keys, resizes, frames) until a key is in the
     // buffer (untilKey) or the clock reaches `deadline`, and never returns
     // while the terminal is too small for the Mivo screen.
-    void serve(Machine& m, double deadline, bool untilKey);
+    void serve(Machine& m, double deadline, bool untilKey) override;
+    void waitWithoutMachine(double seconds) override { waitForInput(seconds); }
     void readKeys(Machine& m);
-    void throwPending(Machine& m);
     void render(Machine& m);
     bool fits(const Machine& m) const;
     // Blocks until input, a resize, or `timeout` seconds (negative: no limit).
@@ -59,14 +45,8 @@ private:
 
     TerminalDisplay& display_;
     TerminalGuard& guard_;
-    Machine* machine_ = nullptr;
-    std::chrono::steady_clock::time_point start_;
 
-    // A restart or power-off waiting to be applied at the next point where
-    // the machine can unwind.
-    std::optional<MachineInput> pending_;
     std::optional<MenuView> menu_;
-    StatusMessage message_;
     std::string hint_;  // what to do next, shown while the prompt waits
 
     bool dirty_ = true;
@@ -74,11 +54,8 @@ private:
     std::u32string drawnStatus_;
     double lastFrame_ = -1;
 
-    CellPace pace_;  // drawing paced to the Mivo's speed
-
     int crashSignal_ = 0;  // test hook: MIVO_TEST_CRASH_AT_WAIT
     Speaker speaker_;
-    bool muted_ = false;  // the machine menu's speaker entry
 };
 
 }  // namespace mivo

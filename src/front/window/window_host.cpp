@@ -1,6 +1,7 @@
 #include "front/window/window_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -18,11 +19,7 @@ bool isEnter(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER; }
 }  // namespace
 
 WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace)
-    : sdl_(sdl), window_(window), font_(font), trace_(trace), start_(std::chrono::steady_clock::now()) {}
-
-double WindowHost::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+    : sdl_(sdl), window_(window), font_(font), trace_(trace) {}
 
 void WindowHost::trace(Machine& m, std::string_view line, bool withDump) {
     if (!trace_) return;
@@ -52,17 +49,6 @@ void WindowHost::attach(Machine& m) {
     render(m);
 }
 
-void WindowHost::holdUntilKey(Machine& m, const std::string& note) {
-    machine_ = &m;
-    message_.hold(note);
-    try {
-        serve(m, 0, true);
-    } catch (const MachineEvent&) {
-        // A restart or power-off (the window closed) ends the wait as a key does.
-    }
-    message_.clear();
-}
-
 void WindowHost::pumpKeys(Machine& m) {
     machine_ = &m;
     drainEvents(m);
@@ -70,16 +56,9 @@ void WindowHost::pumpKeys(Machine& m) {
     if (now() - lastFrame_ >= kFrameSeconds) render(m);
 }
 
-void WindowHost::sleepUntil(double t) {
-    if (machine_) {
-        serve(*machine_, t, false);
-        return;
-    }
-    // Before the machine is known: a plain wait; keys stay queued for later.
-    for (double left = t - now(); left > 0; left = t - now()) {
-        std::chrono::duration<double> d(left);
-        std::this_thread::sleep_for(d);
-    }
+void WindowHost::waitWithoutMachine(double seconds) {
+    // A plain wait: keys stay queued for later.
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void WindowHost::tone(Machine& m) {
@@ -90,22 +69,11 @@ void WindowHost::tone(Machine& m) {
 
 void WindowHost::silence(Machine&) { speaker_.stop(); }
 
-void WindowHost::pause(Machine& m, long count) {
-    machine_ = &m;
-    serve(m, now() + static_cast<double>(count) * kSecondsPerCount, false);
-}
-
-void WindowHost::cellWritten(Machine& m) {
-    machine_ = &m;
-    if (auto until = pace_.cellWritten(m.screen, now())) serve(m, *until, false);
-}
-
 void WindowHost::present(Machine& m) {
     machine_ = &m;
     render(m);
 }
 
-void WindowHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
 
 void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
@@ -164,15 +132,6 @@ void WindowHost::apply(Machine& m, const WindowKey& key) {
         case WindowKey::Kind::FullScreen: toggleFullScreen(); break;
         case WindowKey::Kind::None: break;
     }
-}
-
-void WindowHost::throwPending(Machine& m) {
-    if (!pending_) return;
-    MachineInput input = *pending_;
-    pending_.reset();
-    pace_.reset();
-    speaker_.stop();  // a restart or power-off ends the run and its tone
-    applyInput(m, input);  // throws MachineEvent
 }
 
 void WindowHost::toggleFullScreen() {
@@ -245,12 +204,7 @@ void WindowHost::runMenu(Machine& m) {
             return MenuKey{MenuKey::Kind::Move, menuMoveForKey(k.key)};
         }
     });
-    if (out.input) pending_ = out.input;
-    if (out.speakerMuted != muted_) {
-        muted_ = out.speakerMuted;
-        if (muted_) speaker_.stop();
-    }
-    if (out.message) message_.show(*out.message, now());
+    takeMenuOutcome(m, out);
     menu_.reset();
     dirty_ = true;
     render(m);

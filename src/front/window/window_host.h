@@ -4,7 +4,6 @@
 // SDL's event wait; a timeout is set only while something on the window is
 // due to change (a pause of the program, a message running out).
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -12,33 +11,24 @@
 #include <vector>
 
 #include "front/audio/speaker.h"
-#include "front/common/pace.h"
-#include "front/common/status_message.h"
+#include "front/common/live_host.h"
 #include "front/picture/psf_font.h"
 #include "front/window/sdl_video.h"
 #include "front/window/window_frame.h"
 #include "front/window/window_keys.h"
-#include "platform/host.h"
-#include "platform/machine_input.h"
 
 namespace mivo {
 
-class WindowHost : public Host {
+class WindowHost : public LiveHost {
 public:
     // `trace` may be null: no trace is written.
     WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace);
 
     void waitForKeys(Machine& m, WaitIdiom idiom) override;
     void pumpKeys(Machine& m) override;
-    double now() override;
-    void sleepUntil(double t) override;
     void tone(Machine& m) override;
     void silence(Machine& m) override;
-    void pause(Machine& m, long count) override;
-    void cellWritten(Machine& m) override;
     void present(Machine& m) override;
-    // Shown on the status bar.
-    void notice(Machine& m, std::string_view message) override;
     bool tracing() const override { return trace_ != nullptr; }
     // As a headless run writes it; the stream is flushed at every @wait, so a
     // reader of a pipe knows when the window waits for a key.
@@ -48,21 +38,17 @@ public:
     // here on every wait of the clock (the drive's too) keeps the window served.
     void attach(Machine& m);
 
-    // The run has ended: its last screen stays, with `note` on the status
-    // bar, until a key comes (a restart or power-off, or the window closed).
-    void holdUntilKey(Machine& m, const std::string& note);
-
 private:
     // Serves the window (events, frames) until a key is in the buffer
     // (untilKey) or the clock reaches `deadline`.
-    void serve(Machine& m, double deadline, bool untilKey);
+    void serve(Machine& m, double deadline, bool untilKey) override;
+    void waitWithoutMachine(double seconds) override;
     // Handles the events already queued, then (timeout >= 0: for at most
     // that many seconds; negative: for as long as it takes) waits for one more.
     void drainEvents(Machine& m);
     void waitForEvent(Machine& m, double timeout);
     void handle(Machine& m, const SDL_Event& event);
     void apply(Machine& m, const WindowKey& key);
-    void throwPending(Machine& m);
     void render(Machine& m);
     void toggleFullScreen();
 
@@ -77,14 +63,10 @@ private:
 
     const SdlVideo& sdl_;
     SDL_Window* window_;
-    Machine* machine_ = nullptr;  // the machine served while the clock runs
     const PsfFont& font_;
     std::ostream* trace_;
-    std::chrono::steady_clock::time_point start_;
 
-    std::optional<MachineInput> pending_;  // a restart or power-off, applied where the run can unwind
     std::optional<MenuView> menu_;
-    StatusMessage message_;
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;
@@ -93,10 +75,8 @@ private:
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
 
-    CellPace pace_;  // drawing paced to the Mivo's speed
 
     Speaker speaker_;
-    bool muted_ = false;
 };
 
 }  // namespace mivo
