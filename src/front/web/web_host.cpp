@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "front/common/pace.h"
+#include "front/common/shelf_view.h"
 #include "front/common/status_message.h"
 #include "front/headless/key_script.h"
 #include "platform/machine.h"
@@ -122,8 +123,8 @@ void WebHost::render(Machine& m) {
     }
     page::Status s;
     if (m.driveA.hasMedia()) {
-        s.diskette = m.disketteName().empty() ? m.driveA.mediaPath()->string() : m.disketteName();
-        s.writeProtected = m.driveA.writeProtected();
+        s.diskette = disketteLabel(m);
+        s.writeProtected = disketteInAWriteProtected(m);
     }
     s.capsLock = m.keyboard.capsLock();
     s.driveLight = m.driveA.lightOn();
