@@ -2,12 +2,15 @@
 // any depth; a folder holding what an image cannot keep is refused whole.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "platform/atomic_file.h"
 #include "platform/diskette_export.h"
 #include "platform/drive.h"
 
@@ -85,6 +88,48 @@ TEST(DisketteExport, NeverReplacesAnImageThatIsThere) {
     EXPECT_NE(error.find("is there already"), std::string::npos) << error;
     std::ifstream in(dir / "app.img");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's own file");
+}
+
+// What comes to stand at the path while a new file is being written (another
+// program, a second mivo) is kept: the new file is refused, not renamed over
+// it, and its temporary file goes.
+TEST(DisketteExport, APathTakenWhileTheImageIsWrittenIsNeverReplaced) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> take;  // nothing: the path stays free
+    };
+    const std::vector<Row> rows = {
+        {"nothing comes", nullptr},
+        {"a file", [](const fs::path& p) { writeText(p, "someone's own file"); }},
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        fs::path target = dir / "new.img";
+        AtomicFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(target, error)) << error;
+        ASSERT_TRUE(file.write("the new image", error)) << error;
+        if (r.take) r.take(target);
+        bool done = file.commit(error, CommitTo::NewPathOnly);
+        EXPECT_EQ(done, !r.take) << error;
+        // Only the target is there: no temporary file is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        if (!r.take) {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the new image");
+            continue;
+        }
+        EXPECT_EQ(file.failedWith(), EEXIST);
+        auto st = fs::symlink_status(target);
+        if (st.type() == fs::file_type::regular) {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's own file");
+        }
+        EXPECT_NE(st.type(), fs::file_type::not_found);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,25 @@ void (*g_replacementHook)() = nullptr;
 
 std::filesystem::path folderOf(const std::filesystem::path& p) {
     return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+}
+
+// Renames `from` to `to` only where nothing stands at `to`, in one step
+// where the host can (no other process can slip a file in between).
+int renameToNewPath(const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot: a hard link is as safe, where it has them.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+    // No such call (the browser's file system, one process): look, then rename.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
 }
 }  // namespace
 
@@ -77,7 +97,7 @@ bool AtomicFile::write(std::string_view bytes, std::string& error) {
     return true;
 }
 
-bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
+bool AtomicFile::commit(std::string& error, CommitTo to) {
     if (fd_ < 0) {
         errno_ = EBADF;
         error = "nothing to write";
@@ -93,7 +113,7 @@ bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
         ::unlink(tmp_.c_str());
         return failed(err, error);
     }
-    if (regularTargetOnly) {
+    if (to == CommitTo::RegularFileOnly) {
         // Something else may have come to stand at the path since it was
         // looked at: only a regular file is ever renamed over.
         struct stat st {};
@@ -105,8 +125,9 @@ bool AtomicFile::commit(std::string& error, bool regularTargetOnly) {
         }
     }
     replacementStep();
-    if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
-        err = errno;
+    err = to == CommitTo::NewPathOnly ? renameToNewPath(tmp_.c_str(), target_.c_str())
+                                      : (::rename(tmp_.c_str(), target_.c_str()) == 0 ? 0 : errno);
+    if (err != 0) {
         ::unlink(tmp_.c_str());
         return failed(err, error);
     }
@@ -130,9 +151,9 @@ void AtomicFile::abandon() {
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
-                         std::string& error) {
+                         std::string& error, CommitTo to) {
     AtomicFile file;
-    return file.open(path, error) && file.write(content, error) && file.commit(error);
+    return file.open(path, error) && file.write(content, error) && file.commit(error, to);
 }
 
 int openRegularFile(const std::filesystem::path& path, std::string& error) {

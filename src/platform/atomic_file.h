@@ -9,6 +9,13 @@
 
 namespace mivo {
 
+// What a commit may put its new file in place of.
+enum class CommitTo {
+    Any,              // whatever stands at the path, or nothing
+    RegularFileOnly,  // a regular file or nothing: a device, a folder... is refused
+    NewPathOnly,      // nothing: a path taken meanwhile is refused (EEXIST), never replaced
+};
+
 // A replacement in progress: the bytes go to a hidden temporary file of a
 // unique name beside the target (".NAME.XXXXXX" unless the caller names the
 // stem), which replaces the target at commit. Abandoned (destroyed
@@ -27,10 +34,9 @@ public:
     bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644,
               std::string_view temporaryStem = {});
     bool write(std::string_view bytes, std::string& error);
-    // Flushes the temporary file and renames it over the target. With
-    // `regularTargetOnly`, a target that is there and is not a regular file
-    // (a device, a folder...) is refused instead of renamed over.
-    bool commit(std::string& error, bool regularTargetOnly = false);
+    // Flushes the temporary file and renames it over the target, as far as
+    // `to` allows; a refused commit removes the temporary file.
+    bool commit(std::string& error, CommitTo to = CommitTo::Any);
     void abandon();
     int fd() const { return fd_; }
     const std::filesystem::path& temporary() const { return tmp_; }
@@ -47,7 +53,7 @@ private:
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
-                         std::string& error);
+                         std::string& error, CommitTo to = CommitTo::Any);
 
 // The most a host file read whole may hold unless a caller says otherwise.
 inline constexpr std::uintmax_t kHostFileLimit = 16u << 20;

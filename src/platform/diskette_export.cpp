@@ -1,5 +1,8 @@
 #include "platform/diskette_export.h"
 
+#include <cerrno>
+
+#include "platform/atomic_file.h"
 #include "platform/boot_files.h"
 #include "platform/disk_image/image_file.h"
 #include "platform/diskette_replacement.h"  // firstEntryOutOfReach
@@ -12,19 +15,21 @@ namespace di = mivo::disk_image;
 namespace mivo {
 namespace {
 
+// Writes the image whole at a path where nothing stands, even a moment
+// before it lands: what comes there meanwhile is never replaced.
 bool saveNew(const fs::path& image, const di::FatImage& content, std::string& error) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(image, ec))) {
+    AtomicFile file;
+    std::string why;
+    if (!fs::exists(fs::symlink_status(image, ec)) && file.open(image, why) && file.write(content.bytes(), why) &&
+        file.commit(why, CommitTo::NewPathOnly))
+        return true;
+    if (fs::exists(fs::symlink_status(image, ec)) || file.failedWith() == EEXIST) {
         error = image.filename().string() + " is there already";
-        return false;
+    } else {
+        error = image.string() + ": " + why;
     }
-    try {
-        di::saveImage(image, content);
-    } catch (const di::ImageError& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // Every directory and file below `dir`, at any depth (the folder was checked

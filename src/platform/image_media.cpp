@@ -354,7 +354,7 @@ void ImageMedia::save(const di::FatImage& next) {
     // image is never free for another mivo in between.
     int lock = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
     if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
-    if (!out.commit(error, true)) {
+    if (!out.commit(error, CommitTo::RegularFileOnly)) {
         if (lock >= 0) ::close(lock);
         fail();
     }

@@ -139,7 +139,7 @@ bool OutputFile::commit(std::string& error) {
         replacement_.abandon();
         return false;
     }
-    if (kind == Kind::Replace) return replacement_.commit(error, true);
+    if (kind == Kind::Replace) return replacement_.commit(error, CommitTo::RegularFileOnly);
     if (kind == Kind::Direct) {
         int fd = directFd_;
         directFd_ = -1;
