@@ -57,6 +57,7 @@ const MACHINE_TOKENS = ["<NewDiskette>", "<ExportImage>", "<Ctrl-Alt-Del>", "<Wr
 async function playBurst(page, burst) {
   for (const part of burst.match(/<[^>]+>|\{[^}]+\}|./g)) {
     if (part.startsWith("{A=")) await page.select("#shelf", part.slice(3, -1));
+    else if (part === "<ExportImage>") await page.click('button[data-key="<ExportImage>"]');
     else if (MACHINE_TOKENS.includes(part)) await page.evaluate((t) => mivoPage.push(t), part);
     else if (part.startsWith("<")) await page.keyboard.press(KEYS[part.slice(1, -1)]);
     else await page.keyboard.press(part);
