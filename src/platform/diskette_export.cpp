@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "platform/atomic_file.h"
-#include "platform/boot_files.h"
 #include "platform/disk_image/image_file.h"
 #include "platform/diskette_replacement.h"  // firstEntryOutOfReach
+#include "platform/diskette_snapshot.h"
 #include "platform/dos_name.h"
 #include "platform/drive.h"
 
@@ -32,21 +32,15 @@ bool saveNew(const fs::path& image, const di::FatImage& content, std::string& er
     return false;
 }
 
-// Every directory and file below `dir`, at any depth (the folder was checked
-// to hold nothing deeper than DOS reaches).
-void copyDirectory(Drive& from, const std::string& dir, di::FatImage& to) {
-    const bool root = dir == "\\";
-    for (const DosEntry& e : from.list(dir)) {
-        std::string path = (root ? dir : dir + "\\") + e.name;
+// The snapshot written into a new image, as DOS writes a copy of it.
+void writeInto(di::FatImage& image, const DisketteSnapshot& snapshot) {
+    for (const auto& e : snapshot.entries) {
         if (e.isDirectory) {
-            to.makeDirectory(path);
-            copyDirectory(from, path, to);
+            image.makeDirectory(e.path);
         } else {
-            FileReader r = from.openRead(path);
-            to.writeFile(path, r.readAll());
-            // A folder keeps no attributes: the boot files get theirs by name.
-            if (root && isBootFile(e.name)) to.setAttributes(path, attr::kSystemFile);
+            image.writeFile(e.path, e.content);
         }
+        if (e.keepsMoreThanArchive()) image.setAttributes(e.path, e.attributes);
     }
 }
 
@@ -74,7 +68,7 @@ bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::str
     source.mount(folder, std::nullopt);
     di::FatImage out = di::FatImage::blank();
     try {
-        copyDirectory(source, "\\", out);
+        writeInto(out, readDiskette(source));
     } catch (const DiskError& e) {
         error = "cannot read " + e.name + " in " + folder.string();
         return false;

@@ -1,39 +1,8 @@
 #include "dos/disks/diskette_image_io.h"
 
-#include "dos/disks/dos_path.h"
-#include "dos/disks/file_ops.h"
 #include "platform/diskette_replacement.h"
 
 namespace mivo {
-namespace {
-
-constexpr std::uint8_t kSpecialBits = attr::kReadOnly | attr::kHidden | attr::kSystem;
-
-// Everything DOS reaches: a path no longer than DOS takes, however deep.
-void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out) {
-    for (const DosEntry& e : d.list(dir)) {
-        std::string path = joinDosPath(dir, e.name);
-        if (path.size() > kLongestDosPath) continue;
-        // The system files go as FORMAT /S writes them, even from a folder (which keeps no attributes).
-        std::uint8_t attributes = isHiddenSystemFile(dir, e.name) ? attr::kSystemFile : e.attributes;
-        if (e.isDirectory) {
-            out.entries.push_back({path, true, {}, attributes});
-            readDirectory(d, path, out);
-        } else {
-            FileReader r = d.openRead(path);
-            out.entries.push_back({path, false, r.readAll(), attributes});
-            r.close();
-        }
-    }
-}
-
-}  // namespace
-
-DisketteSnapshot readDiskette(Drive& d) {
-    DisketteSnapshot s;
-    readDirectory(d, "\\", s);
-    return s;
-}
 
 void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {
     for (const auto& e : snapshot.entries) {
@@ -44,7 +13,7 @@ void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {
             w.write(e.content);
             w.close();
         }
-        if (e.attributes & kSpecialBits) d.setAttributes(e.path, e.attributes);
+        if (e.keepsMoreThanArchive()) d.setAttributes(e.path, e.attributes);
     }
 }
 
