@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "platform/atomic_file.h"
-#include "platform/disk_image/image_file.h"
+#include "platform/disk_image/fat_image.h"
 #include "platform/diskette_replacement.h"  // firstEntryOutOfReach
 #include "platform/diskette_snapshot.h"
 #include "platform/dos_name.h"

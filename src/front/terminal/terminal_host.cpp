@@ -182,8 +182,6 @@ void TerminalHost::render(Machine& m) {
     lastFrame_ = now();
 }
 
-
-
 RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
     menu_ = view;
     dirty_ = true;

@@ -74,8 +74,6 @@ void WindowHost::present(Machine& m) {
     render(m);
 }
 
-
-
 void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
     for (;;) {
         drainEvents(m);
