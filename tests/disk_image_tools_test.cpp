@@ -428,6 +428,37 @@ TEST(ImageCourses, VolAndDirShowTheLabelMtoolsGaveTheImage) {
     }
 }
 
+// DISKCOPY gives the copy the source's label, as a copy of every sector
+// would; FORMAT leaves none; fsck finds both images sound.
+TEST(ImageCourses, DiskcopyCarriesTheLabelAndFormatTakesItAway) {
+    REQUIRE_IMAGE_TOOLS();
+    TempDir dir;
+    const fs::path source = dir / "source.img", target = dir / "target.img";
+    writeBytes(dir / "note.txt", "a note\r\n");
+    const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
+    for (const std::string& cmd :
+         {mt + "mformat -i " + disk_image::quoted(source) + " -C -f 360 -v " + disk_image::quoted("WORK DISK") + " ::",
+          mt + "mcopy -i " + disk_image::quoted(source) + " " + disk_image::quoted(dir / "note.txt") + " ::/",
+          mt + "mformat -i " + disk_image::quoted(target) + " -C -f 360 -v OLD ::"}) {
+        ToolRun t = runTool(cmd);
+        ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
+    }
+    const std::string copy = "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " {A=" + source.string() + "}x {A=" +
+                             target.string() + "}x n";
+    RunResult r = runHeadless(dir / "m", copy, {"boot"});
+    ASSERT_NE(r.trace.find("@diskcopy"), std::string::npos) << r.error;
+    EXPECT_EQ(loadImage(target).volumeLabel(), "WORK DISK");
+    EXPECT_EQ(filesOf(target).at("/NOTE.TXT"), "a note\r\n");
+    disk_image::expectFsckClean(target);
+
+    const std::string format = "{A=dos}<Ctrl-Alt-Del> " + typed("format") + " {A=" + target.string() + "}<Enter> n";
+    r = runHeadless(dir / "m", format, {"boot"});
+    ASSERT_NE(r.trace.find("@format A"), std::string::npos) << r.error;
+    EXPECT_EQ(loadImage(target).volumeLabel(), "");
+    EXPECT_TRUE(filesOf(target).empty());
+    disk_image::expectFsckClean(target);
+}
+
 // A DOS session on a boot diskette image: what DIR shows is what mdir lists,
 // fsck finds no fault, and every file reads the same elsewhere.
 TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {

@@ -42,6 +42,7 @@ void writeInto(di::FatImage& image, const DisketteSnapshot& snapshot) {
         }
         if (e.keepsMoreThanArchive()) image.setAttributes(e.path, e.attributes);
     }
+    image.setVolumeLabel(snapshot.volumeLabel);
 }
 
 }  // namespace

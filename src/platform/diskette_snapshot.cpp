@@ -29,6 +29,7 @@ void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out) {
 
 DisketteSnapshot readDiskette(Drive& d) {
     DisketteSnapshot s;
+    s.volumeLabel = d.volumeLabel();
     readDirectory(d, "\\", s);
     return s;
 }

@@ -24,6 +24,7 @@ struct DisketteSnapshot {
         }
     };
     std::vector<Entry> entries;  // directories before what they hold
+    std::string volumeLabel;     // none on a folder diskette
 };
 
 // Reads every file and directory of the drive that DOS reaches (a path of at

@@ -167,6 +167,12 @@ std::string Drive::volumeLabel() {
     return guarded(FileOp::Other, "", [&] { return media.volumeLabel(); });
 }
 
+void Drive::setVolumeLabel(const std::string& label) {
+    DriveMedia& media = ready(FileOp::WriteOpen, "");
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, "");
+    guarded(FileOp::WriteOpen, "", [&] { media.setVolumeLabel(label); });
+}
+
 std::optional<std::uintmax_t> Drive::freeBytes() {
     DriveMedia& media = ready(FileOp::Other, "");
     return guarded(FileOp::Other, "", [&] { return media.freeBytes(capacity_); });

@@ -68,6 +68,8 @@ public:
     std::vector<DosEntry> list(std::string_view dosDir);
     std::uintmax_t usedBytes();
     std::string volumeLabel();
+    // As DISKCOPY and FORMAT leave it; nothing on a folder diskette.
+    void setVolumeLabel(const std::string& label);
     std::optional<std::uintmax_t> freeBytes();
     bool writeProtected() const;
 

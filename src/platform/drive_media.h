@@ -100,6 +100,8 @@ public:
     // The diskette's volume label as DOS shows it; empty when it has none (a
     // folder never has one).
     virtual std::string volumeLabel() { return {}; }
+    // Gives the diskette that label, or none when empty; a folder keeps none.
+    virtual void setVolumeLabel(const std::string& label) { (void)label; }
     // Nullopt: no limit (a memory disk).
     virtual std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) = 0;
     // Whether one more entry fits in the directory (the root holds 112).

@@ -265,6 +265,10 @@ std::vector<DosEntry> ImageMedia::list(const DosParts& dir) {
 
 std::uintmax_t ImageMedia::usedBytes() { return di::kDataBytes - image().freeBytes(); }
 
+void ImageMedia::setVolumeLabel(const std::string& label) {
+    change([&](di::FatImage& img) { img.setVolumeLabel(label); });
+}
+
 std::string ImageMedia::volumeLabel() {
     try {
         return image().volumeLabel();

@@ -35,6 +35,7 @@ public:
     std::vector<DosEntry> list(const DosParts& dir) override;
     std::uintmax_t usedBytes() override;
     std::string volumeLabel() override;
+    void setVolumeLabel(const std::string& label) override;
     std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
     bool roomForEntry(const DosParts& dir) override;
 

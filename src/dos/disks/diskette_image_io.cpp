@@ -15,6 +15,7 @@ void writeDiskette(Drive& d, const DisketteSnapshot& snapshot) {
         }
         if (e.keepsMoreThanArchive()) d.setAttributes(e.path, e.attributes);
     }
+    if (d.volumeLabel() != snapshot.volumeLabel) d.setVolumeLabel(snapshot.volumeLabel);
 }
 
 void replaceDiskette(Drive& d, const DisketteSnapshot& snapshot,

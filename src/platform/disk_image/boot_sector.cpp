@@ -84,6 +84,13 @@ void writeBootSector(std::string& image) {
     putByte(image, 511, 0xAA);
 }
 
+void writeBootLabel(std::string& image, std::string_view label) {
+    if (byteAt(image, kExtSignature) != 0x29) return;
+    std::string field(label.empty() ? std::string_view("NO NAME") : label.substr(0, 11));
+    field.resize(11, ' ');
+    putText(image, kLabel, field);
+}
+
 void checkBootSector(const std::string& image) {
     auto bad = [](const char* what) { throw ImageError(ImageErrc::BadBootSector, what); };
     if (image.size() != kImageBytes) throw ImageError(ImageErrc::WrongImageSize, "");

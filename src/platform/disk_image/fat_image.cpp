@@ -1,6 +1,7 @@
 #include "platform/disk_image/fat_image.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/disk_image/boot_sector.h"
 #include "platform/disk_image/directory.h"
@@ -195,16 +196,47 @@ std::uint32_t FatImage::freeBytes() const {
     return std::uint32_t{freeClusterCount(bytes_)} * kClusterBytes;
 }
 
+namespace {
+
+bool isLabel(const DirRecord& r) { return (r.attributes & kAttrVolume) && !(r.attributes & kAttrDirectory); }
+
+}  // namespace
+
 std::string FatImage::volumeLabel() const {
     Directory root = openDirectory(bytes_, kRootCluster, "\\");
     for (const Entry& e : usedEntries(bytes_, root)) {
-        if ((e.record.attributes & kAttrVolume) && !(e.record.attributes & kAttrDirectory)) {
+        if (isLabel(e.record)) {
             std::string label(e.record.name.begin(), e.record.name.end());
             label.erase(label.find_last_not_of(' ') + 1);
             return label;
         }
     }
     return {};
+}
+
+void FatImage::setVolumeLabel(std::string_view label) {
+    transact([&](std::string& image) {
+        Directory root = openDirectory(image, kRootCluster, "\\");
+        std::optional<std::size_t> at;
+        for (const Entry& e : usedEntries(image, root)) {
+            if (isLabel(e.record)) {
+                at = e.index;
+                break;
+            }
+        }
+        writeBootLabel(image, label);
+        if (label.empty()) {
+            if (at) freeSlot(image, root, *at);
+            return;
+        }
+        DirRecord r;
+        r.name.fill(' ');
+        std::copy_n(label.begin(), std::min(label.size(), r.name.size()), r.name.begin());
+        r.attributes = kAttrVolume;
+        r.time = kNewEntryTime;
+        r.date = kNewEntryDate;
+        writeRecord(image, at ? root.slots[*at] : takeFreeSlot(image, root, "\\"), r);
+    });
 }
 
 void FatImage::writeFile(std::string_view path, std::string_view content) {

@@ -55,6 +55,9 @@ public:
     std::string volumeLabel() const;  // empty when the root holds none
 
     // Creates or replaces a whole file, stamped 1-01-80 12:00a.
+    // Gives the diskette the volume label (at most 11 characters, as
+    // volumeLabel() returns them), or takes its label away when empty.
+    void setVolumeLabel(std::string_view label);
     void writeFile(std::string_view path, std::string_view content);
     void removeFile(std::string_view path);
     // Sets an entry's read-only, hidden, system and archive bits (a
