@@ -89,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tryChange(image, [&](FatImage& i) { i.writeFile(firstDir + "\\NEW.TXT", content); });
         tryChange(image, [&](FatImage& i) { i.removeDirectory(firstDir); });
     }
+    // A label moved as DISKCOPY and FORMAT move it: set, read back, taken away.
+    tryChange(image, [&](FatImage& i) { i.setVolumeLabel("FUZZ LABEL"); });
+    (void)image.volumeLabel();
+    tryChange(image, [&](FatImage& i) { i.setVolumeLabel(""); });
     tryChange(image, [&](FatImage& i) { i.removeFile("FUZZDIR\\INNER.DAT"); });
     tryChange(image, [&](FatImage& i) { i.removeDirectory("FUZZDIR"); });
     readAll(image, "");
