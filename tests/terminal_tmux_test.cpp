@@ -412,7 +412,7 @@ TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
         ASSERT_GT(pidOf, 0);
     }  // the server goes, and the terminal with it
     EXPECT_TRUE(waitUntil([&] { return processEnded(pidOf); }, 10)) << "mivo still runs after the hang-up";
-    ::kill(pidOf, SIGKILL);
+    if (!processEnded(pidOf)) ::kill(pidOf, SIGKILL);  // never a pid the host has given out again
 }
 
 TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
