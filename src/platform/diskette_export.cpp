@@ -16,15 +16,13 @@ namespace mivo {
 namespace {
 
 // Writes the image whole at a path where nothing stands, even a moment
-// before it lands: what comes there meanwhile is never replaced.
+// before it lands: what is there, or comes there meanwhile, is never replaced.
 bool saveNew(const fs::path& image, const di::FatImage& content, std::string& error) {
-    std::error_code ec;
     AtomicFile file;
     std::string why;
-    if (!fs::exists(fs::symlink_status(image, ec)) && file.open(image, why) && file.write(content.bytes(), why) &&
-        file.commit(why, CommitTo::NewPathOnly))
+    if (file.open(image, why) && file.write(content.bytes(), why) && file.commit(why, CommitTo::NewPathOnly))
         return true;
-    if (fs::exists(fs::symlink_status(image, ec)) || file.failedWith() == EEXIST) {
+    if (file.failedWith() == EEXIST) {
         error = image.filename().string() + " is there already";
     } else {
         error = image.string() + ": " + why;

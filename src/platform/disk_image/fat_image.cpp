@@ -198,35 +198,30 @@ std::uint32_t FatImage::freeBytes() const {
 
 namespace {
 
-bool isLabel(const DirRecord& r) { return (r.attributes & kAttrVolume) && !(r.attributes & kAttrDirectory); }
+// The root's volume label entry, if it has one.
+std::optional<Entry> labelEntry(const std::string& image, const Directory& root) {
+    for (const Entry& e : usedEntries(image, root))
+        if ((e.record.attributes & kAttrVolume) && !(e.record.attributes & kAttrDirectory)) return e;
+    return std::nullopt;
+}
 
 }  // namespace
 
 std::string FatImage::volumeLabel() const {
-    Directory root = openDirectory(bytes_, kRootCluster, "\\");
-    for (const Entry& e : usedEntries(bytes_, root)) {
-        if (isLabel(e.record)) {
-            std::string label(e.record.name.begin(), e.record.name.end());
-            label.erase(label.find_last_not_of(' ') + 1);
-            return label;
-        }
-    }
-    return {};
+    auto entry = labelEntry(bytes_, openDirectory(bytes_, kRootCluster, "\\"));
+    if (!entry) return {};
+    std::string label(entry->record.name.begin(), entry->record.name.end());
+    label.erase(label.find_last_not_of(' ') + 1);
+    return label;
 }
 
 void FatImage::setVolumeLabel(std::string_view label) {
     transact([&](std::string& image) {
         Directory root = openDirectory(image, kRootCluster, "\\");
-        std::optional<std::size_t> at;
-        for (const Entry& e : usedEntries(image, root)) {
-            if (isLabel(e.record)) {
-                at = e.index;
-                break;
-            }
-        }
+        std::optional<Entry> old = labelEntry(image, root);
         writeBootLabel(image, label);
         if (label.empty()) {
-            if (at) freeSlot(image, root, *at);
+            if (old) freeSlot(image, root, old->index);
             return;
         }
         DirRecord r;
@@ -235,7 +230,7 @@ void FatImage::setVolumeLabel(std::string_view label) {
         r.attributes = kAttrVolume;
         r.time = kNewEntryTime;
         r.date = kNewEntryDate;
-        writeRecord(image, at ? root.slots[*at] : takeFreeSlot(image, root, "\\"), r);
+        writeRecord(image, old ? root.slots[old->index] : takeFreeSlot(image, root, "\\"), r);
     });
 }
 
