@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/atomic_file.h"
-#include "platform/disk_image/fat_image.h"
-#include "platform/disk_image/image_file.h"
+#include "devices/atomic_file.h"
+#include "drives/disk_image/fat_image.h"
+#include "drives/disk_image/image_file.h"
 
 namespace fs = std::filesystem;
 using namespace mivo::disk_image;

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "front/common/command_line.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
 
 namespace fs = std::filesystem;

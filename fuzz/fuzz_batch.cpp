@@ -9,9 +9,10 @@
 #include <string>
 
 #include "dos/shell/batch.h"
+#include "dos/programs/builtin_programs.h"
 #include "dos/session/dos_session.h"
 #include "front/headless/headless_host.h"
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
 
 namespace fs = std::filesystem;
 using namespace mivo;
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.insertDiskette("work", err);
     {
         DosSession s(m, 300);
+        s.programTable = findProgram;
         s.memoryDisk = true;
         s.currentDrive = 'C';
         try {

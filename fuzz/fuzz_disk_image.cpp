@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/disk_image/fat12_geometry.h"
-#include "platform/disk_image/fat_image.h"
-#include "platform/disk_image/volume_check.h"
+#include "drives/disk_image/fat12_geometry.h"
+#include "drives/disk_image/fat_image.h"
+#include "drives/disk_image/volume_check.h"
 
 namespace {
 

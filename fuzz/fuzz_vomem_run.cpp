@@ -14,9 +14,10 @@
 
 #include "installer/run_loop.h"
 #include "front/headless/headless_host.h"
-#include "handoff/dos_text.h"
+#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
+#include "drives/folder_media.h"
 
 namespace fs = std::filesystem;
 using namespace mivo;
@@ -134,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(c == kOldConfig || (c.rfind("DEVICE=ZORORUR.COM\r\n", 0) == 0 && c.size() % 128 == 0));
     }
     for (const auto& e : fs::directory_iterator(root / "diskettes" / "app"))
-        check(!Drive::isTemporaryName(e.path().filename().string()));
+        check(!FolderMedia::isTemporaryName(e.path().filename().string()));
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/terminal/terminal.h"
 #include "front/window/window_session.h"
 

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "harness.h"
-#include "platform/disk_image/fat12_geometry.h"
-#include "platform/disk_image/fat_image.h"
-#include "platform/disk_image/fat_table.h"
-#include "platform/disk_image/image_file.h"
-#include "platform/disk_image/le_bytes.h"
+#include "drives/disk_image/fat12_geometry.h"
+#include "drives/disk_image/fat_image.h"
+#include "drives/disk_image/fat_table.h"
+#include "drives/disk_image/image_file.h"
+#include "drives/disk_image/le_bytes.h"
 
 namespace mivo::disk_image {
 namespace {

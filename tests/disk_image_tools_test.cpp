@@ -15,10 +15,10 @@
 
 #include "dos_fixture.h"
 #include "harness.h"
-#include "platform/diskette_export.h"
-#include "platform/disk_image/dir_entry.h"
-#include "platform/disk_image/fat12_geometry.h"
-#include "platform/disk_image/image_file.h"
+#include "shelf/image_export.h"
+#include "drives/disk_image/dir_entry.h"
+#include "drives/disk_image/fat12_geometry.h"
+#include "drives/disk_image/image_file.h"
 
 namespace mivo::disk_image {
 namespace {

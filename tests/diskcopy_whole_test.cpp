@@ -14,9 +14,9 @@
 
 #include "child_process.h"
 #include "dos_fixture.h"
-#include "platform/disk_image/fat_image.h"
-#include "platform/disk_image/image_file.h"
-#include "platform/diskette_replacement.h"
+#include "drives/disk_image/fat_image.h"
+#include "drives/disk_image/image_file.h"
+#include "shelf/replacement.h"
 
 namespace mivo::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/atomic_file.h"
-#include "platform/diskette_export.h"
-#include "platform/drive.h"
+#include "devices/atomic_file.h"
+#include "shelf/image_export.h"
+#include "drives/drive.h"
 
 namespace mivo {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "front/common/command_line.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"
 

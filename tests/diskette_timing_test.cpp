@@ -9,10 +9,10 @@
 
 #include "front/headless/headless_host.h"
 #include "harness.h"
-#include "platform/disk_image/image_file.h"
-#include "platform/folder_media.h"
-#include "platform/image_media.h"
-#include "platform/machine.h"
+#include "drives/disk_image/image_file.h"
+#include "drives/folder_media.h"
+#include "drives/image_media.h"
+#include "machine/machine.h"
 
 namespace mivo::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "dos/disks/file_ops.h"
 #include "dos_fixture.h"
-#include "platform/disk_image/image_file.h"
+#include "drives/disk_image/image_file.h"
 
 namespace mivo::test {
 namespace {

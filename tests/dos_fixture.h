@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/diskettes/builtin_diskettes.h"
-#include "dos/diskettes/diskette_contents.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "dos/builtin_diskettes/contents.h"
 #include "dos/session/system_files.h"
 #include "harness.h"
 

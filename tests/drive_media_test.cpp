@@ -8,9 +8,9 @@
 #include <map>
 
 #include "harness.h"
-#include "platform/disk_image/fat12_geometry.h"
-#include "platform/disk_image/image_file.h"
-#include "platform/drive.h"
+#include "drives/disk_image/fat12_geometry.h"
+#include "drives/disk_image/image_file.h"
+#include "drives/drive.h"
 
 namespace mivo {
 namespace {

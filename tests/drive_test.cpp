@@ -9,8 +9,8 @@
 
 #include "child_process.h"
 #include "harness.h"
-#include "platform/dos_name.h"
-#include "platform/drive.h"
+#include "drives/dos_name.h"
+#include "drives/drive.h"
 
 namespace mivo {
 namespace {

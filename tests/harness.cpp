@@ -12,11 +12,12 @@
 #include "front/common/command_line.h"
 #include "front/headless/screen_dump.h"
 #include "front/common/machine_setup.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "installer/run_loop.h"
-#include "platform/drive.h"
-#include "platform/machine_folder.h"
+#include "drives/drive.h"
+#include "drives/folder_media.h"
+#include "shelf/machine_folder.h"
 
 namespace mivo::test {
 
@@ -55,7 +56,7 @@ std::string readBytes(const fs::path& file) {
 bool holdsTemporaryFile(const fs::path& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (Drive::isTemporaryName(it->path().filename().string())) return true;
+        if (FolderMedia::isTemporaryName(it->path().filename().string())) return true;
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
+#include "installer_model/run.h"
 
 namespace mivo::test {
 

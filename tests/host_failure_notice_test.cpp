@@ -12,7 +12,7 @@
 
 #include "front/common/command_line.h"
 #include "dos_fixture.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "harness.h"
 
 namespace mivo::test {

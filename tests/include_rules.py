@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks that the sources keep to the floors of the house.
 
-Every folder of src/ is a unit; a unit may include its own headers and those
-of the units it sits on (the table below, followed downwards). An include
+Every floor of src/floors.txt is a unit; a unit may include its own headers
+and those of the units it sits on (that table, followed downwards). An include
 that reaches a unit not below it, or a system library used outside the one
 front-end folder that owns it, is reported with its file and line, and the
 check fails. A file in a folder the table does not know fails too, so a new
-folder is placed on a floor on purpose.
+folder is placed on a floor on purpose; so does a floor that names one it
+does not know.
 
 Usage: include_rules.py SRC_DIR
 """
@@ -14,32 +15,22 @@ import re
 import sys
 from pathlib import Path
 
-# unit -> the units directly beneath it. Subfolders belong to their parent's
-# unit unless they are named here themselves.
-SITS_ON = {
-    "platform": [],
-    "console": ["platform"],
-    "handoff": ["console"],
-    "screens": ["handoff"],
-    "install": ["screens"],
-    "installer": ["install"],
-    "dos/memory_options": ["installer"],
-    "dos/session": ["dos/memory_options"],
-    "dos/disks": ["dos/session"],
-    "dos/shell": ["dos/disks"],
-    "dos/diskettes": ["dos/shell"],
-    "dos/programs": ["dos/diskettes"],
-    "dos/boot": ["dos/programs"],
-    "front/common": ["dos/boot", "front/png"],
-    "front/picture": ["console"],
-    "front/png": ["front/picture"],
-    "front/headless": ["front/common", "front/png"],
-    "front/audio": [],
-    "front/terminal": ["front/common", "front/png", "front/audio"],
-    "front/web": ["front/common", "front/headless", "front/picture"],
-    "front/window": ["front/headless", "front/audio"],
-    "main.cpp": ["front/headless", "front/terminal", "front/window"],
-}
+FLOOR_PLAN = "floors.txt"
+
+
+def read_floor_plan(src: Path):
+    """The floor plan: floor -> the floors directly beneath it."""
+    sits_on = {}
+    for line in (src / FLOOR_PLAN).read_text(encoding="utf-8").splitlines():
+        line = line.split("[", 1)[0].strip()
+        if not line or line.startswith("#"):
+            continue
+        floor, _, below = line.partition(":")
+        sits_on[floor.strip()] = below.split()
+    return sits_on
+
+
+SITS_ON = {}
 
 # System headers that only the units named may include.
 OWNED_HEADERS = {
@@ -81,7 +72,7 @@ def check(src: Path):
         rel = file.relative_to(src).as_posix()
         unit = unit_of(rel)
         if unit is None:
-            faults.append(f"src/{rel}: in a folder on no floor; add it to the table in {Path(__file__).name}")
+            faults.append(f"src/{rel}: in a folder on no floor; add it to src/{FLOOR_PLAN}")
             continue
         allowed = reachable(unit)
         for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
@@ -109,7 +100,11 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    faults = check(Path(sys.argv[1]))
+    src = Path(sys.argv[1])
+    SITS_ON.update(read_floor_plan(src))
+    faults = [f"src/{FLOOR_PLAN}: {floor} sits on {below}, which is no floor"
+              for floor, beneath in SITS_ON.items() for below in beneath if below not in SITS_ON]
+    faults += check(src)
     for fault in faults:
         print(fault)
     if faults:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "install/install_flow.h"
+#include "app_install/install_flow.h"
 #include "screens/screens.h"
 
 namespace mivo::test {

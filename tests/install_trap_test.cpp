@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "harness.h"
-#include "install/disk_error_trap.h"
-#include "install/install_flow.h"
-#include "platform/disk_image/image_file.h"
+#include "app_install/disk_error_trap.h"
+#include "app_install/install_flow.h"
+#include "drives/disk_image/image_file.h"
 #include "screens/screens.h"
 
 namespace mivo::test {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
-#include "handoff/dos_text.h"
+#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
 #include "child_process.h"
 #include "harness.h"
-#include "platform/disk_image/image_file.h"
+#include "drives/disk_image/image_file.h"
 
 namespace mivo::test {
 namespace {

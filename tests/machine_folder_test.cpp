@@ -9,7 +9,7 @@
 
 #include "child_process.h"
 #include "harness.h"
-#include "platform/machine_folder.h"
+#include "shelf/machine_folder.h"
 
 namespace mivo::test {
 namespace {

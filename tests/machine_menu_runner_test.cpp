@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "dos/diskettes/builtin_diskettes.h"
-#include "front/common/machine_menu_runner.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "front/live/machine_menu_runner.h"
 #include "front/common/shelf_view.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"

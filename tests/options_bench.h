@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/key_names.h"
+#include "devices/key_names.h"
 #include "dos/memory_options/program_env.h"
 #include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "front/common/command_line.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "child_process.h"
 #include "harness.h"
 

@@ -10,7 +10,7 @@
 #include "front/picture/psf_font.h"
 #include "front/png/font_file.h"
 #include "harness.h"
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace mivo::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
 #include "harness.h"
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 #include "png_test_support.h"
 
 namespace mivo::test {

@@ -3,7 +3,7 @@
 
 #include "front/png/screenshot.h"
 #include "harness.h"
-#include "platform/host.h"
+#include "devices/host.h"
 
 namespace mivo::test {
 namespace {

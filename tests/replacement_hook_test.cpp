@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/atomic_file.h"
-#include "platform/disk_error.h"
-#include "platform/drive.h"
+#include "devices/atomic_file.h"
+#include "drives/disk_error.h"
+#include "drives/drive.h"
 
 namespace mivo {
 namespace {

@@ -2,7 +2,7 @@
 // the batch resumes.
 #include <gtest/gtest.h>
 
-#include "handoff/dos_text.h"
+#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
 
 namespace mivo {

@@ -6,10 +6,10 @@
 
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo::test {
 namespace {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "console/run.h"
+#include "installer_model/run.h"
 #include "front/headless/headless_host.h"
 #include "front/headless/key_script.h"
-#include "handoff/dos_text.h"
+#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
 #include "harness.h"
-#include "install/install_flow.h"
+#include "app_install/install_flow.h"
 #include "screens/screens.h"
 
 namespace mivo::test {

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "console/stage_table.h"
+#include "installer_model/stage_table.h"
 #include "handoff/resume_batch.h"
-#include "platform/dos_text.h"
+#include "drives/dos_text_bytes.h"
 #include "harness.h"
 
 namespace mivo::test {

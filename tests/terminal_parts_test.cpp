@@ -6,15 +6,15 @@
 #include "front/headless/headless_host.h"
 #include "front/terminal/curses_wide.h"
 #include "front/common/shelf_view.h"
-#include "platform/machine_input.h"
-#include "front/common/machine_menu.h"
+#include "machine/machine_input.h"
+#include "front/live/machine_menu.h"
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
-#include "platform/disk_image/image_file.h"
-#include "platform/keyboard.h"
-#include "dos/diskettes/builtin_diskettes.h"
+#include "drives/disk_image/image_file.h"
+#include "devices/keyboard.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 
 namespace mivo {
 namespace {

@@ -18,7 +18,7 @@
 #include "front/headless/screen_dump.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace mivo {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "front/audio/tone_schedule.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "tone_measure.h"
 
 namespace mivo {

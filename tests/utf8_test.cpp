@@ -1,8 +1,8 @@
 // The one UTF-8 decoder, and code page 437 text made from UTF-8 through it.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "devices/cp437.h"
+#include "devices/utf8.h"
 
 namespace mivo {
 namespace {

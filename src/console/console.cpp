@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "platform/key_names.h"
+#include "devices/key_names.h"
 
 namespace mivo {
 

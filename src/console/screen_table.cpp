@@ -1,6 +1,6 @@
 #include "console/screen_table.h"
 
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace mivo {
 

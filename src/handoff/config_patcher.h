@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

@@ -1,6 +1,6 @@
 #include "handoff/resume_batch.h"
 
-#include "handoff/dos_text.h"
+#include "handoff/text_file_writer.h"
 
 namespace mivo {
 namespace {

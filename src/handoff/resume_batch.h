@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
-#include "console/stage_table.h"
+#include "installer_model/run.h"
+#include "installer_model/stage_table.h"
 
 namespace mivo {
 

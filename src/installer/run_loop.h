@@ -1,7 +1,7 @@
 // The run loop: one run of VOMEM, and the trampoline that carries it from
 // screen step to screen step.
 #pragma once
-#include "console/run.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

@@ -1,7 +1,7 @@
 // Start-up: the machine check, the stage marker, the palette, the display
 // and the dispatch to the first screen of the stage.
 #pragma once
-#include "console/run.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

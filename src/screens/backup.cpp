@@ -2,7 +2,7 @@
 // diskette diagram, then the copy advice, which records stage 3 while its
 // prompt is shown. The resume batch written by stage 1 does the copy.
 #include "console/screen_table.h"
-#include "console/stage_table.h"
+#include "installer_model/stage_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 // both share.
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "console/stage_table.h"
+#include "installer_model/stage_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/diskette_outline.h"
 #include "screens/screens.h"

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "platform/key_names.h"
+#include "devices/key_names.h"
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "console/stage_table.h"
+#include "installer_model/stage_table.h"
 #include "handoff/resume_batch.h"
 #include "screens/screens.h"
 

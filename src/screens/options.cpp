@@ -1,7 +1,7 @@
 // The memory option descriptions: seven information screens, shown one after
 // another. The fifth offers the two video-buffer screens (PgDn) or skips them,
 // and records the choice for the option walkthrough.
-#include "platform/key_names.h"
+#include "devices/key_names.h"
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
 #include "screens/screens.h"

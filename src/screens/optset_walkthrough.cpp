@@ -7,8 +7,8 @@
 
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "platform/cp437.h"
-#include "screens/option_labels.h"
+#include "devices/cp437.h"
+#include "installer_model/option_labels.h"
 #include "screens/screens.h"
 
 namespace mivo {

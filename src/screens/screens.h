@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "console/run.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

@@ -15,7 +15,7 @@
 
 #include "front/audio/sdl_library.h"
 #include "front/audio/speaker.h"
-#include "platform/machine.h"  // the length of a beep
+#include "machine/machine.h"  // the length of a beep
 #include "tone_measure.h"
 
 namespace mivo {

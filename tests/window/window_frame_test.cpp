@@ -6,7 +6,7 @@
 #include "front/picture/screen_picture.h"
 #include "front/png/font_file.h"
 #include "front/window/window_frame.h"
-#include "platform/display_colours.h"
+#include "devices/display_colours.h"
 
 namespace mivo {
 namespace {

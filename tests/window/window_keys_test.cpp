@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "front/window/window_keys.h"
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 namespace mivo {
 namespace {

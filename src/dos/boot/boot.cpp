@@ -5,13 +5,13 @@
 #include "dos/boot/boot.h"
 
 #include "dos/shell/batch.h"
-#include "dos/diskettes/builtin_diskettes.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 #include "dos/boot/devices.h"
 #include "dos/disks/memory_disk.h"
 #include "dos/shell/prompt.h"
-#include "dos/session/programs.h"
+#include "dos/programs/builtin_programs.h"
 #include "dos/session/system_files.h"
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
 
 namespace mivo {
 namespace {
@@ -100,6 +100,7 @@ void runBootSession(Machine& machine, unsigned long maxSteps) {
     powerOn(machine);
     for (;;) {
         DosSession session(machine, maxSteps);
+        session.programTable = findProgram;
         try {
             boot(session);
         } catch (const MachineEvent& ev) {

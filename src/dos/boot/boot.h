@@ -1,6 +1,6 @@
 // Power-on of the simulated Mivo: the boot from drive A: and the DOS session.
 #pragma once
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_name.h"  // kLongestDosPath
+#include "drives/dos_name.h"  // kLongestDosPath
 
 namespace mivo {
 

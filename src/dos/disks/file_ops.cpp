@@ -9,7 +9,7 @@
 
 #include "dos/session/critical_error.h"
 #include "dos/session/system_files.h"
-#include "platform/dos_name.h"
+#include "drives/dos_name.h"
 
 namespace mivo {
 

@@ -8,7 +8,7 @@
 
 #include "dos/disks/dos_path.h"
 #include "dos/session/dos_session.h"
-#include "platform/drive.h"
+#include "drives/drive.h"
 
 namespace mivo {
 

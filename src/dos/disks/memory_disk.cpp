@@ -9,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "console/run.h"
-
 namespace fs = std::filesystem;
 
 namespace mivo {

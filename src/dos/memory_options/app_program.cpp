@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "console/run_state.h"
+#include "installer_model/run_state.h"
 #include "console/screen_table.h"
 
 namespace mivo {

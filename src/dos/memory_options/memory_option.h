@@ -2,7 +2,7 @@
 // installer's walkthrough shows them, and what each one gives: memory for
 // programs, the memory disk C: and the video buffer.
 #pragma once
-#include "screens/option_labels.h"
+#include "installer_model/option_labels.h"
 #include <array>
 #include <cstdint>
 #include <optional>

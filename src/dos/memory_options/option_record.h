@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "dos/memory_options/memory_option.h"
-#include "platform/drive.h"
+#include "drives/drive.h"
 
 namespace mivo {
 

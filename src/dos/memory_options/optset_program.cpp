@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "console/run_state.h"
+#include "installer_model/run_state.h"
 #include "console/screen_table.h"
 
 namespace mivo {

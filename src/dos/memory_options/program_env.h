@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dos/memory_options/memory_option.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

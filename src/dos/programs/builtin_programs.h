@@ -5,6 +5,9 @@
 
 namespace mivo {
 
+// The built-in program of that name, or nullptr.
+const ProgramEntry* findProgram(std::string_view name);
+
 int runVomemProgram(ProgramCall& call);     // VOMEM.EXE: the installer
 int runCommandProgram(ProgramCall& call);   // COMMAND.COM: a second command interpreter
 int runDiskcopyProgram(ProgramCall& call);  // DISKCOPY.COM

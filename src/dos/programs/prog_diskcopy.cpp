@@ -6,9 +6,9 @@
 // be copied whole is refused before the target is asked for.
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "dos/disks/diskette_image_io.h"
+#include "dos/disks/image_io.h"
 #include "dos/disks/dos_path.h"
-#include "platform/diskette_replacement.h"  // firstEntryOutOfReach
+#include "shelf/replacement.h"  // firstEntryOutOfReach
 
 namespace mivo {
 namespace {

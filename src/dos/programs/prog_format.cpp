@@ -4,10 +4,10 @@
 // leaves the old diskette whole.
 #include <cstdio>
 
-#include "dos/diskettes/builtin_diskettes.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "dos/disks/diskette_image_io.h"
+#include "dos/disks/image_io.h"
 #include "dos/disks/dos_path.h"
 #include "dos/session/system_files.h"
 

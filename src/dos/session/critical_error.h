@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "dos/session/dos_session.h"
-#include "platform/disk_error.h"
+#include "drives/disk_error.h"
 
 namespace mivo {
 

@@ -11,9 +11,11 @@
 #include "dos/memory_options/memory_option.h"
 #include "dos/session/environment.h"
 #include "dos/session/teletype.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
+
+struct ProgramEntry;
 
 // Ctrl+Break was noticed: unwinds the command that is running ("^C" is shown).
 struct BreakSignal {};
@@ -67,6 +69,9 @@ public:
     std::string lineTemplate;  // the last line typed, for F1 and F3
     bool printInstalled = false;
     bool memoryDisk = false;   // a driver has set up drive C:
+    // The built-in programs by name (the programs' table, given at boot), so
+    // that the shell runs a program file's code without sitting on it.
+    const ProgramEntry* (*programTable)(std::string_view name) = nullptr;
     bool exitRequested = false;  // EXIT was typed in a second command interpreter
     // The memory in force since boot: the system board's, or what the
     // memory-expansion driver set up.

@@ -1,6 +1,6 @@
 #include "dos/session/line_editor.h"
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 namespace mivo {
 namespace {

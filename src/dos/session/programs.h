@@ -1,14 +1,14 @@
 // Programs are files on the diskettes. A program file's first line names the
 // built-in program it is ("MIVO PROGRAM DISKCOPY"); copying the file copies
-// the program. The table in program_table.cpp maps names to the code that
-// runs; adding a program is one row there and one file on a diskette.
+// the program. The table in dos/programs maps names to the code that runs (the
+// session is given its look-up at boot); adding a program is one row there and one file on a diskette.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dos/session/dos_session.h"
-#include "platform/builtin_file.h"
+#include "drives/builtin_file.h"
 
 namespace mivo {
 
@@ -32,8 +32,5 @@ struct ProgramEntry {
     // memory, which is read again from the boot diskette when it ends.
     bool fillsMemory = false;
 };
-
-// The built-in program of that name, or nullptr.
-const ProgramEntry* findProgram(std::string_view name);
 
 }  // namespace mivo

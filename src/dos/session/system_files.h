@@ -3,7 +3,7 @@
 
 // The two system files that the boot loads (kBiosFile, kDosFile); DIR does
 // not list them.
-#include "platform/boot_files.h"
+#include "drives/boot_files.h"
 
 namespace mivo {
 

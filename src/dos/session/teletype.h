@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/shell/batch_reader.h"
-#include "platform/drive.h"
+#include "drives/drive.h"
 
 namespace mivo {
 

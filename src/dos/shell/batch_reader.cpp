@@ -1,6 +1,6 @@
 #include "dos/shell/batch_reader.h"
 
-#include "platform/drive.h"
+#include "drives/drive.h"
 
 namespace mivo {
 

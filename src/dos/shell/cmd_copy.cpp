@@ -16,7 +16,7 @@
 #include "dos/shell/copy_join.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/session/line_editor.h"
-#include "platform/dos_name.h"
+#include "drives/dos_name.h"
 
 namespace mivo {
 namespace {

@@ -15,7 +15,7 @@
 #include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
-#include "platform/dos_name.h"
+#include "drives/dos_name.h"
 
 namespace mivo {
 namespace {

@@ -4,7 +4,7 @@
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
 #include "dos/shell/internal_commands.h"
-#include "platform/dos_name.h"
+#include "drives/dos_name.h"
 
 namespace mivo {
 namespace {

@@ -80,7 +80,7 @@ void runProgramNamed(DosSession& s, std::string_view word, std::string_view tail
         return;
     }
     std::optional<BuiltinTag> tag = builtinTagOf(content);
-    const ProgramEntry* entry = tag && tag->kind == BuiltinKind::Program ? findProgram(tag->name) : nullptr;
+    const ProgramEntry* entry = tag && tag->kind == BuiltinKind::Program && s.programTable ? s.programTable(tag->name) : nullptr;
     s.trace("@run " + std::string(1, found->drive) + ":" + found->path);
     if (tag && tag->kind == BuiltinKind::Driver) {
         s.outLine("Load it with DEVICE= in CONFIG.SYS");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/faults.h"
+#include "drives/faults.h"
 
 namespace mivo {
 

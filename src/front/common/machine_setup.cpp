@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "dos/boot/boot.h"
-#include "dos/diskettes/builtin_diskettes.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 #include "installer/run_loop.h"
 
 namespace fs = std::filesystem;

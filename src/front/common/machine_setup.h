@@ -4,7 +4,7 @@
 #include <string>
 
 #include "front/common/command_line.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

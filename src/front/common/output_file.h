@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
 
 namespace mivo {
 

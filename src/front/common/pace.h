@@ -4,7 +4,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/screen.h"
+#include "devices/screen.h"
 
 namespace mivo {
 

@@ -1,10 +1,10 @@
 // What the status line and the machine menu show of drive A: and the shelf.
-// The machine actions themselves are MachineInput (platform/machine_input.h).
+// The machine actions themselves are MachineInput (machine/machine_input.h).
 #pragma once
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

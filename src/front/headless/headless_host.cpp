@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "front/headless/screen_dump.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

@@ -6,7 +6,7 @@
 
 #include "front/common/pace.h"
 #include "front/headless/key_script.h"
-#include "platform/host.h"
+#include "devices/host.h"
 
 namespace mivo {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/key_names.h"
+#include "devices/key_names.h"
 
 namespace mivo {
 namespace {

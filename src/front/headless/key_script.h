@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine_input.h"
+#include "machine/machine_input.h"
 
 namespace mivo {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/screen.h"
+#include "devices/screen.h"
 
 namespace mivo {
 

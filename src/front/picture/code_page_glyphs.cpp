@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace mivo {
 namespace {

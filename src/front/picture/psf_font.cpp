@@ -1,6 +1,6 @@
 #include "front/picture/psf_font.h"
 
-#include "platform/utf8.h"
+#include "devices/utf8.h"
 
 namespace mivo {
 namespace {

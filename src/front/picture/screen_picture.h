@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "front/picture/psf_font.h"
-#include "platform/display_colours.h"
-#include "platform/screen.h"
+#include "devices/display_colours.h"
+#include "devices/screen.h"
 
 namespace mivo {
 

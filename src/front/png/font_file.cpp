@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
 
 namespace mivo {
 namespace {

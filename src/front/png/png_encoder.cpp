@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "front/png/font_file.h"
-#include "platform/atomic_file.h"
+#include "devices/atomic_file.h"
 
 namespace mivo {
 

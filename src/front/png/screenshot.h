@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 

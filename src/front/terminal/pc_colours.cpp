@@ -1,6 +1,6 @@
 #include "front/terminal/pc_colours.h"
 
-#include "platform/display_colours.h"
+#include "devices/display_colours.h"
 
 namespace mivo {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host.h"
+#include "devices/host.h"
 
 namespace mivo {
 

@@ -11,7 +11,7 @@
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_type.h"
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace mivo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "front/common/menu_view.h"
 #include "front/terminal/terminal_layout.h"
-#include "platform/screen.h"
+#include "devices/screen.h"
 
 typedef struct screen SCREEN;
 

@@ -13,10 +13,10 @@
 
 #include "front/terminal/curses_wide.h"
 #include "front/common/shelf_view.h"
-#include "front/common/machine_menu_runner.h"
+#include "front/live/machine_menu_runner.h"
 #include "front/common/pace.h"
 #include "front/terminal/terminal_keys.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 namespace {

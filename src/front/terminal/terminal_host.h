@@ -8,7 +8,7 @@
 #include <string>
 
 #include "front/audio/speaker.h"
-#include "front/common/live_host.h"
+#include "front/live/live_host.h"
 #include "front/terminal/terminal_display.h"
 #include "front/terminal/terminal_guard.h"
 

@@ -2,8 +2,8 @@
 
 #include "front/terminal/curses_wide.h"
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "devices/cp437.h"
+#include "devices/keyboard.h"
 
 namespace mivo {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "front/common/machine_menu.h"
+#include "front/live/machine_menu.h"
 
 namespace mivo {
 

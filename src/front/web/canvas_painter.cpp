@@ -2,7 +2,7 @@
 
 #include "front/picture/screen_picture.h"
 #include "front/web/page_bridge.h"
-#include "platform/display_colours.h"
+#include "devices/display_colours.h"
 
 namespace mivo {
 

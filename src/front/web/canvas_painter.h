@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "front/picture/psf_font.h"
-#include "platform/screen.h"
+#include "devices/screen.h"
 
 namespace mivo {
 

@@ -6,8 +6,8 @@
 #include "front/common/shelf_view.h"
 #include "front/common/status_message.h"
 #include "front/headless/key_script.h"
-#include "platform/machine.h"
-#include "platform/machine_input.h"
+#include "machine/machine.h"
+#include "machine/machine_input.h"
 
 namespace mivo {
 

@@ -10,7 +10,7 @@
 #include "front/common/status_message.h"
 #include "front/web/canvas_painter.h"
 #include "front/web/page_bridge.h"
-#include "platform/host.h"
+#include "devices/host.h"
 
 namespace mivo {
 

@@ -12,8 +12,8 @@
 #include "front/picture/psf_font.h"
 #include "front/web/page_bridge.h"
 #include "front/web/web_host.h"
-#include "platform/atomic_file.h"
-#include "platform/machine.h"
+#include "devices/atomic_file.h"
+#include "machine/machine.h"
 
 using namespace mivo;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "front/picture/code_page_glyphs.h"
-#include "platform/display_colours.h"
+#include "devices/display_colours.h"
 
 namespace mivo {
 namespace {

@@ -11,7 +11,7 @@
 #include "front/common/menu_view.h"
 #include "front/picture/psf_font.h"
 #include "front/picture/screen_picture.h"
-#include "platform/screen.h"
+#include "devices/screen.h"
 
 namespace mivo {
 

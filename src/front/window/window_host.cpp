@@ -5,11 +5,11 @@
 #include <cmath>
 #include <thread>
 
-#include "front/common/machine_menu_runner.h"
+#include "front/live/machine_menu_runner.h"
 #include "front/common/pace.h"
 #include "front/common/shelf_view.h"
 #include "front/headless/screen_dump.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace mivo {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "front/audio/speaker.h"
-#include "front/common/live_host.h"
+#include "front/live/live_host.h"
 #include "front/picture/psf_font.h"
 #include "front/window/sdl_video.h"
 #include "front/window/window_frame.h"

@@ -1,7 +1,7 @@
 #include "front/window/window_keys.h"
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "devices/cp437.h"
+#include "devices/keyboard.h"
 
 namespace mivo {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/common/machine_menu.h"
+#include "front/live/machine_menu.h"
 
 namespace mivo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "front/audio/sdl_library.h"
-#include "front/headless/headless_session.h"
+#include "front/session/headless_session.h"
 #include "front/png/font_file.h"
 #include "front/window/sdl_video.h"
 #include "front/window/window_host.h"

@@ -1,0 +1,209 @@
+#include "devices/atomic_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace mivo {
+
+namespace {
+bool g_syncWrites = true;
+void (*g_replacementHook)() = nullptr;
+
+std::filesystem::path folderOf(const std::filesystem::path& p) {
+    return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+}
+
+// Renames `from` to `to` only where nothing stands at `to`, in one step
+// where the host can (no other process can slip a file in between).
+int renameToNewPath(const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot: a hard link is as safe, where it has them.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+    // No such call (the browser's file system, one process): look, then rename.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+}  // namespace
+
+void setSyncWrites(bool sync) { g_syncWrites = sync; }
+bool syncWrites() { return g_syncWrites; }
+
+void setReplacementHook(void (*hook)()) { g_replacementHook = hook; }
+void replacementDone() {
+    if (g_replacementHook) g_replacementHook();
+}
+
+void replacementStep() {
+    static const long killAt = [] {
+        const char* v = std::getenv("MIVO_TEST_KILL_AT_STEP");
+        return v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static long step = 0;
+    if (killAt > 0 && ++step == killAt) ::kill(::getpid(), SIGKILL);
+}
+
+bool AtomicFile::failed(int err, std::string& error) {
+    errno_ = err;
+    error = std::strerror(err);
+    return false;
+}
+
+bool AtomicFile::open(const std::filesystem::path& target, std::string& error, unsigned mode,
+                      std::string_view temporaryStem) {
+    abandon();
+    target_ = target;
+    errno_ = 0;
+    std::string stem = temporaryStem.empty() ? "." + target.filename().string() + "." : std::string(temporaryStem);
+    std::string tmpl = (folderOf(target) / (stem + "XXXXXX")).string();
+    replacementStep();
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return failed(errno, error);
+    fd_ = fd;
+    tmp_ = tmpl;
+    ::fchmod(fd_, static_cast<mode_t>(mode & 07777));
+    return true;
+}
+
+bool AtomicFile::write(std::string_view bytes, std::string& error) {
+    if (fd_ < 0) return failed(EBADF, error);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        replacementStep();
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            abandon();
+            return failed(err, error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::commit(std::string& error, CommitTo to) {
+    if (fd_ < 0) {
+        errno_ = EBADF;
+        error = "nothing to write";
+        return false;
+    }
+    replacementStep();
+    bool synced = !g_syncWrites || ::fsync(fd_) == 0;
+    int err = synced ? 0 : errno;
+    bool closed = ::close(fd_) == 0;  // closed even when the flush failed
+    if (!closed && synced) err = errno;
+    fd_ = -1;
+    if (!synced || !closed) {
+        ::unlink(tmp_.c_str());
+        return failed(err, error);
+    }
+    if (to == CommitTo::RegularFileOnly) {
+        // Something else may have come to stand at the path since it was
+        // looked at: only a regular file is ever renamed over.
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            errno_ = EEXIST;
+            error = "it is no longer a regular file";
+            ::unlink(tmp_.c_str());
+            return false;
+        }
+    }
+    replacementStep();
+    err = to == CommitTo::NewPathOnly ? renameToNewPath(tmp_.c_str(), target_.c_str())
+                                      : (::rename(tmp_.c_str(), target_.c_str()) == 0 ? 0 : errno);
+    if (err != 0) {
+        ::unlink(tmp_.c_str());
+        return failed(err, error);
+    }
+    replacementStep();
+    if (g_syncWrites) {
+        int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    replacementDone();
+    return true;
+}
+
+void AtomicFile::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(tmp_.c_str());
+    fd_ = -1;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         std::string& error, CommitTo to) {
+    AtomicFile file;
+    return file.open(path, error) && file.write(content, error) && file.commit(error, to);
+}
+
+int openRegularFile(const std::filesystem::path& path, std::string& error) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string& error) {
+    content.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno == EISDIR ? "it is a folder" : std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (content.size() + static_cast<std::size_t>(n) > limit) {
+            error = "it holds more than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error,
+                  std::uintmax_t limit) {
+    int fd = openRegularFile(path, error);
+    if (fd < 0) return false;
+    bool ok = readAtMost(fd, limit, content, error);
+    ::close(fd);
+    return ok;
+}
+
+bool readHostFile(const std::filesystem::path& path, std::string& content) {
+    std::string ignored;
+    return readHostFile(path, content, ignored);
+}
+
+}  // namespace mivo

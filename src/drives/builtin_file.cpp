@@ -1,0 +1,57 @@
+#include "drives/builtin_file.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace mivo {
+namespace {
+
+constexpr std::string_view kProgramTag = "MIVO PROGRAM ";
+constexpr std::string_view kDriverTag = "MIVO DRIVER ";
+
+}  // namespace
+
+std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about,
+                               std::size_t size) {
+    std::string s(kind == BuiltinKind::Program ? kProgramTag : kDriverTag);
+    s += name;
+    s += "\r\n";
+    s += about;
+    s += "\r\n\x1a";
+    // Filler that stands for the code: a fixed pattern, so that every copy of
+    // the shelf is the same byte for byte.
+    std::uint32_t x = 0x2545F491u;
+    for (char c : name) x = x * 31u + static_cast<unsigned char>(c);
+    while (s.size() < size) {
+        x = x * 1103515245u + 12345u;
+        s += static_cast<char>((x >> 16) & 0xFF);
+    }
+    return s;
+}
+
+std::optional<BuiltinTag> builtinTagOf(std::string_view content) {
+    BuiltinKind kind;
+    if (content.substr(0, kProgramTag.size()) == kProgramTag) {
+        kind = BuiltinKind::Program;
+        content.remove_prefix(kProgramTag.size());
+    } else if (content.substr(0, kDriverTag.size()) == kDriverTag) {
+        kind = BuiltinKind::Driver;
+        content.remove_prefix(kDriverTag.size());
+    } else {
+        return std::nullopt;
+    }
+    std::size_t n = 0;
+    while (n < content.size() && n < 8 && std::isalnum(static_cast<unsigned char>(content[n]))) ++n;
+    if (n == 0 || n >= content.size() || content[n] != '\r') return std::nullopt;
+    return BuiltinTag{kind, std::string(content.substr(0, n))};
+}
+
+std::string programFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Program, name, about, size);
+}
+
+std::string driverFile(std::string_view name, std::string_view about, std::size_t size) {
+    return builtinFileContent(BuiltinKind::Driver, name, about, size);
+}
+
+}  // namespace mivo

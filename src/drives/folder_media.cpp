@@ -1,0 +1,440 @@
+#include "drives/folder_media.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "devices/atomic_file.h"
+#include "drives/disk_error.h"
+#include "drives/dos_name.h"
+
+namespace fs = std::filesystem;
+
+namespace mivo {
+namespace {
+
+std::uintmax_t clusters(std::uintmax_t bytes) {
+    return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize;
+}
+
+bool isLink(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A host call failed with `err` on `hostPath`: the user is told what became
+// of the drive (`after`), and the drive fails as `kind`.
+[[noreturn]] void hostFailure(int err, const char* doing, const fs::path& hostPath, int kind,
+                              const char* after = "the drive is as it was") {
+    throw MediaFailure{kind, std::string("the host could not ") + doing + " " + hostPath.string() + ": " +
+                                 std::strerror(err) + "; " + after};
+}
+
+// Writes all of `bytes` at `at`; the host's error number, 0 when done.
+int writeAllAt(int fd, std::string_view bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int writeProtectionOr(int err, int otherwise) {
+    return err == EACCES || err == EROFS || err == EPERM ? errkind::WriteProtected : otherwise;
+}
+
+// A visible entry of a host folder: its DOS name, host path and type (as the
+// folder listing gives it, so no entry is looked up again).
+struct VisibleEntry {
+    std::string name;
+    fs::path path;
+    fs::file_type type;
+};
+
+// The visible entries of a host folder: DOS-named, no links, no temporary files.
+std::vector<VisibleEntry> visibleEntries(const fs::path& dir) {
+    std::vector<VisibleEntry> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string dosName = canonicalDosName(p.filename().string());
+        // The entry's type comes with the directory listing (no lstat per entry).
+        std::error_code typeEc;
+        bool link = it->is_symlink(typeEc);
+        if (dosName.empty() || dosName == FolderMedia::kOldTempName || link || typeEc) continue;
+        fs::file_type type = it->is_directory(typeEc)      ? fs::file_type::directory
+                             : it->is_regular_file(typeEc) ? fs::file_type::regular
+                                                           : fs::file_type::unknown;
+        out.push_back({dosName, p, type});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
+    });
+    return out;
+}
+
+std::uintmax_t usedIn(const fs::path& dir) {
+    std::uintmax_t used = 0;
+    for (const auto& e : visibleEntries(dir)) {
+        std::error_code ec;
+        if (e.type == fs::file_type::directory) {
+            used += kClusterSize + usedIn(e.path);
+        } else {
+            auto sz = fs::file_size(e.path, ec);
+            if (!ec) used += clusters(sz);
+        }
+    }
+    return used;
+}
+
+// A temporary file left by a write that never finished: its process is gone
+// and no one holds the lock its writer takes. A live run's file is never stale.
+bool isStaleTemporary(const fs::path& p) {
+    const std::string name = p.filename().string();
+    if (name == FolderMedia::kOldTempName) return true;
+    if (!FolderMedia::isTemporaryName(name)) return false;
+    const long pid = std::strtol(name.c_str() + FolderMedia::kTempPrefix.size(), nullptr, 10);
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return false;
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unlocked;
+}
+
+void removeStaleTemps(const fs::path& dir, int depth) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (isLink(p)) continue;
+        if (isStaleTemporary(p)) {
+            fs::remove(p, ec);
+        } else if (depth > 0 && fs::is_directory(p, ec)) {
+            removeStaleTemps(p, depth - 1);
+        }
+    }
+}
+
+// A whole-file write through AtomicFile: the temporary file beside the target
+// carries this process's id ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is
+// locked while the write lasts, so the clean-up of stale ones knows it is live.
+class FolderWrite : public MediaWrite {
+public:
+    explicit FolderWrite(fs::path target) : target_(std::move(target)) {
+        const std::string stem = std::string(FolderMedia::kTempPrefix) + std::to_string(::getpid()) + ".";
+        std::string error;
+        if (!file_.open(target_, error, 0644, stem)) {
+            int err = file_.failedWith();
+            hostFailure(err, "write", target_.parent_path() / (stem + "XXXXXX"), writeProtectionOr(err, errkind::Media));
+        }
+        ::flock(file_.fd(), LOCK_EX | LOCK_NB);
+    }
+
+    void append(std::string_view bytes) override {
+        if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        std::string error;
+        if (!file_.write(bytes, error)) {
+            int err = file_.failedWith();
+            hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
+        }
+    }
+
+    void commit() override {
+        if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        std::string error;
+        if (!file_.commit(error)) hostFailure(file_.failedWith(), "write", target_, errkind::Media);
+    }
+
+private:
+    fs::path target_;
+    AtomicFile file_;
+};
+
+// A whole-file write into a folder being built, which no one sees until the
+// whole folder is swapped in: the file is written in place, and removed again
+// when the write is abandoned.
+class FolderBuildWrite : public MediaWrite {
+public:
+    explicit FolderBuildWrite(fs::path target) : target_(std::move(target)) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            int err = errno;
+            hostFailure(err, "write", target_, writeProtectionOr(err, errkind::Media));
+        }
+    }
+    ~FolderBuildWrite() override { abandon(); }
+
+    void append(std::string_view bytes) override {
+        if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_))) {
+            abandon();
+            hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
+        }
+        size_ += bytes.size();
+    }
+
+    void commit() override {
+        if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        int closed = ::close(fd_);
+        int err = errno;
+        fd_ = -1;
+        if (closed != 0) {
+            ::unlink(target_.c_str());
+            hostFailure(err, "write", target_, errkind::Media);
+        }
+    }
+
+private:
+    void abandon() {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        ::unlink(target_.c_str());
+        fd_ = -1;
+    }
+    fs::path target_;
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;
+};
+
+}  // namespace
+
+// A stream write into a host file, in place.
+class FolderStream : public MediaStream {
+public:
+    FolderStream(std::shared_ptr<FolderMedia> media, fs::path host, int fd, std::uintmax_t size)
+        : media_(std::move(media)), host_(std::move(host)), fd_(fd), size_(size) {}
+    ~FolderStream() override {
+        if (fd_ >= 0) ::close(fd_);
+        media_->openStreams_.erase(host_);
+    }
+    std::uintmax_t size() const override { return size_; }
+    void write(std::string_view bytes) override {
+        if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_)))
+            hostFailure(err, "write", host_, err == ENOSPC ? errkind::DiskFull : errkind::Media,
+                        "what was written before stays");
+        size_ += bytes.size();
+    }
+    void close() override {
+        if (fd_ < 0) return;
+        bool closed = ::close(fd_) == 0;
+        int err = errno;
+        fd_ = -1;
+        media_->openStreams_.erase(host_);
+        if (!closed) hostFailure(err, "write", host_, errkind::Media, "what was written before stays");
+    }
+
+private:
+    std::shared_ptr<FolderMedia> media_;
+    fs::path host_;
+    int fd_;
+    std::uintmax_t size_;
+};
+
+FolderMedia::FolderMedia(fs::path folder, bool building) : folder_(std::move(folder)), building_(building) {
+    std::error_code ec;
+    if (!building_ && fs::is_directory(folder_, ec) && !writeProtected()) removeStaleTemps(folder_, 4);
+}
+
+void FolderMedia::check() {
+    struct stat st {};
+    if (::stat(folder_.c_str(), &st) != 0) throw MediaFailure{errkind::NotReady, {}};
+    if (!S_ISDIR(st.st_mode)) throw MediaFailure{errkind::Media, {}};
+}
+
+bool FolderMedia::writeProtected() const {
+    struct stat st {};
+    if (::stat(folder_.c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) == 0;
+}
+
+std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) {
+    exists = false;
+    fs::path cur = folder_;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        bool last = i + 1 == path.size();
+        std::optional<fs::path> found;
+        for (const auto& e : visibleEntries(cur)) {
+            if (e.name == path[i]) {
+                found = e.path;
+                break;
+            }
+        }
+        if (!found) {
+            if (last) return cur / path[i];
+            return std::nullopt;
+        }
+        std::error_code ec;
+        if (!last && !fs::is_directory(*found, ec)) return std::nullopt;
+        cur = *found;
+    }
+    exists = true;
+    return cur;
+}
+
+std::optional<MediaNode> FolderMedia::find(const DosParts& path) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    if (!p) return std::nullopt;
+    MediaNode node;
+    if (!exists) return node;
+    std::error_code ec;
+    if (fs::is_directory(*p, ec)) {
+        node.kind = NodeKind::Directory;
+    } else if (fs::is_regular_file(*p, ec)) {
+        node.kind = NodeKind::File;
+        auto open = openStreams_.find(*p);
+        node.size = open != openStreams_.end() ? open->second : fs::file_size(*p, ec);
+    } else {
+        node.kind = NodeKind::Other;
+    }
+    return node;
+}
+
+std::vector<DosEntry> FolderMedia::list(const DosParts& dir) {
+    bool exists = false;
+    auto host = hostOf(dir, exists);
+    std::vector<DosEntry> out;
+    if (!host || !exists) return out;
+    for (const auto& v : visibleEntries(*host)) {
+        std::error_code ec;
+        DosEntry e;
+        e.name = v.name;
+        e.isDirectory = v.type == fs::file_type::directory;
+        if (!e.isDirectory) {
+            if (v.type != fs::file_type::regular) continue;
+            auto open = openStreams_.find(v.path);
+            e.size = open != openStreams_.end() ? open->second : fs::file_size(v.path, ec);
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::uintmax_t FolderMedia::usedBytes() { return usedIn(folder_); }
+
+std::optional<std::uintmax_t> FolderMedia::freeBytes(std::optional<std::uintmax_t> capacity) {
+    std::uintmax_t used = usedBytes();
+    if (!capacity) return std::nullopt;
+    return used >= *capacity ? 0 : *capacity - used;
+}
+
+bool FolderMedia::roomForEntry(const DosParts& dir) {
+    if (!dir.empty()) return true;
+    // The files and directories DOS lists in the root, counted without reading their sizes.
+    std::size_t entries = 0;
+    for (const auto& e : visibleEntries(folder_))
+        if (e.type == fs::file_type::directory || e.type == fs::file_type::regular) ++entries;
+    return entries < kRootEntryLimit;
+}
+
+std::string FolderMedia::read(const DosParts& path, std::uintmax_t limit) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
+    // Only a regular file is read (a FIFO or device put there is never waited
+    // on), and no more than the disk can hold.
+    int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) throw MediaFailure{errkind::FileNotFound, {}};
+    if (fd < 0) hostFailure(errno, "read", *p, errkind::Media);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw MediaFailure{errkind::FileNotFound, {}};
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    std::string data, why;
+    bool whole = readAtMost(fd, limit, data, why);
+    ::close(fd);
+    if (!whole) throw MediaFailure{errkind::Media, {}};
+    return data;
+}
+
+std::unique_ptr<MediaWrite> FolderMedia::replace(const DosParts& path) {
+    bool exists = false;
+    auto target = hostOf(path, exists);
+    if (!target) throw MediaFailure{errkind::FileNotFound, {}};
+    if (building_) return std::make_unique<FolderBuildWrite>(*target);
+    return std::make_unique<FolderWrite>(*target);
+}
+
+std::unique_ptr<MediaStream> FolderMedia::stream(const DosParts& path, bool append) {
+    bool exists = false;
+    auto target = hostOf(path, exists);
+    if (!target) throw MediaFailure{errkind::FileNotFound, {}};
+    int flags = (append ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(target->c_str(), flags, 0644);
+    if (fd < 0) {
+        int err = errno;
+        hostFailure(err, "write", *target, writeProtectionOr(err, errkind::Media));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw MediaFailure{errkind::Media, {}};
+    }
+    auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (append && size > 0) {
+        // A 26 that ends the file is its end-of-text mark: written over.
+        char last = 0;
+        if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 && last == '\x1a') --size;
+    }
+    openStreams_[*target] = static_cast<std::uintmax_t>(st.st_size);
+    return std::make_unique<FolderStream>(shared_from_this(), *target, fd, size);
+}
+
+void FolderMedia::removeFile(const DosParts& path) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
+    if (::unlink(p->c_str()) != 0) hostFailure(errno, "delete", *p, errkind::Media);
+}
+
+void FolderMedia::makeDirectory(const DosParts& path) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    if (!p || exists) throw MediaFailure{errkind::Media, {}};
+    std::error_code ec;
+    if (!fs::create_directory(*p, ec)) hostFailure(ec ? ec.value() : EEXIST, "make", *p, errkind::Media);
+}
+
+void FolderMedia::removeDirectory(const DosParts& path) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    std::error_code ec;
+    // Empty as DOS sees it; the host path never leaves the folder.
+    if (path.empty() || !p || !exists || !fs::remove(*p, ec)) throw MediaFailure{errkind::Media, {}};
+}
+
+std::string FolderMedia::identity(const DosParts& path) {
+    bool exists = false;
+    auto p = hostOf(path, exists);
+    return p ? p->string() : std::string();
+}
+
+FilePlace FolderMedia::placeOf(const DosParts& path) { return mivo::placeOf(folder_, path); }
+
+long FolderMedia::rootEntryCount() { return entryCountOf(folder_); }
+
+std::vector<long> FolderMedia::directorySectors(const DosParts& dir) { return directorySectorsOf(folder_, dir); }
+
+bool FolderMedia::isTemporaryName(std::string_view hostName) {
+    if (hostName == kOldTempName) return true;
+    if (!hostName.starts_with(kTempPrefix)) return false;
+    std::string_view rest = hostName.substr(kTempPrefix.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    return digits > 0 && rest.size() == digits + 7 && rest[digits] == '.';
+}
+
+}  // namespace mivo

@@ -1,0 +1,67 @@
+// A drive's media that is a host folder: DOS names map case-insensitively
+// onto the folder's entries, confined to it (no "..", symbolic links are
+// invisible). A whole-file write goes to a temporary file beside the old one
+// ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is renamed over it, except
+// in a folder being built aside (a diskette replaced whole), which no one sees
+// until it is swapped in whole: there files are written in place.
+#pragma once
+#include <map>
+#include <memory>
+
+#include "drives/drive_media.h"
+
+namespace mivo {
+
+class FolderMedia : public DriveMedia, public std::enable_shared_from_this<FolderMedia> {
+public:
+    // A replacement in a folder writes a temporary file first, beside the file
+    // it replaces: "~MIVOTMP.<pid>.XXXXXX", a new name for every write and
+    // never a DOS name, so DOS never lists it. kOldTempName is the fixed name
+    // earlier versions used.
+    static constexpr std::string_view kTempPrefix = "~MIVOTMP.";
+    static constexpr std::string_view kOldTempName = "~MIVOTMP.$$$";
+    // Whether a host file name is that of a replacement's temporary file.
+    static bool isTemporaryName(std::string_view hostName);
+
+    // Stale temporary files of an interrupted write are removed. `building`:
+    // the folder is being built aside (see above).
+    explicit FolderMedia(std::filesystem::path folder, bool building = false);
+
+    const std::filesystem::path& location() const override { return folder_; }
+    bool isImage() const override { return false; }
+    void check() override;
+    bool writeProtected() const override;
+
+    std::optional<MediaNode> find(const DosParts& path) override;
+    std::vector<DosEntry> list(const DosParts& dir) override;
+    std::uintmax_t usedBytes() override;
+    std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
+    bool roomForEntry(const DosParts& dir) override;
+
+    std::string read(const DosParts& path, std::uintmax_t limit) override;
+    std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
+    std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
+    void removeFile(const DosParts& path) override;
+    void makeDirectory(const DosParts& path) override;
+    void removeDirectory(const DosParts& path) override;
+
+    std::string identity(const DosParts& path) override;
+    FilePlace placeOf(const DosParts& path) override;
+    long rootEntryCount() override;
+    std::vector<long> directorySectors(const DosParts& dir) override;
+
+private:
+    friend class FolderStream;
+    // The host path of a DOS path: existing components matched case-
+    // insensitively, a missing last one in upper case. Nullopt when a
+    // directory on the way is missing.
+    std::optional<std::filesystem::path> hostOf(const DosParts& path, bool& exists);
+
+    std::filesystem::path folder_;
+    bool building_ = false;
+    // Files a stream write holds open: the size their directory entries show
+    // until they are closed (what DIR sees while its own output goes there).
+    std::map<std::filesystem::path, std::uintmax_t> openStreams_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,88 @@
+// A drive's media that is a 360 KB FAT12 diskette image file. The image is
+// read and checked whole when it changes on the host, and every change a DOS
+// operation makes is saved whole when that operation completes: the new
+// image is written beside the old one and renamed over it, keeping its mode.
+// The file is locked (flock) while it is in the drive, so a second mivo
+// cannot use it at the same time.
+//
+// A replacement of the whole diskette (DISKCOPY, FORMAT) is built on an image
+// held only in memory (inMemory), then saved over the file once (replaceWith).
+#pragma once
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "drives/disk_image/fat_image.h"
+#include "drives/drive_media.h"
+
+namespace mivo {
+
+class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageMedia> {
+public:
+    // Takes the image file: nullptr with `error` when another process has it
+    // or it cannot be opened. A damaged image is taken; using it is the error.
+    static std::shared_ptr<ImageMedia> open(const std::filesystem::path& file, std::string& error);
+    ~ImageMedia() override;
+    ImageMedia(const ImageMedia&) = delete;
+    ImageMedia& operator=(const ImageMedia&) = delete;
+
+    const std::filesystem::path& location() const override { return file_; }
+    bool isImage() const override { return true; }
+    void check() override;
+    bool writeProtected() const override;
+
+    std::optional<MediaNode> find(const DosParts& path) override;
+    std::vector<DosEntry> list(const DosParts& dir) override;
+    std::uintmax_t usedBytes() override;
+    std::string volumeLabel() override;
+    void setVolumeLabel(const std::string& label) override;
+    std::optional<std::uintmax_t> freeBytes(std::optional<std::uintmax_t> capacity) override;
+    bool roomForEntry(const DosParts& dir) override;
+
+    std::string read(const DosParts& path, std::uintmax_t limit) override;
+    std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
+    std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
+    void removeFile(const DosParts& path) override;
+    void makeDirectory(const DosParts& path) override;
+    void removeDirectory(const DosParts& path) override;
+    void setAttributes(const DosParts& path, std::uint8_t attributes) override;
+
+    std::string identity(const DosParts& path) override;
+    FilePlace placeOf(const DosParts& path) override;
+    long rootEntryCount() override;
+    std::vector<long> directorySectors(const DosParts& dir) override;
+
+    // Writes a whole file into the image and saves it (a whole-file write's close).
+    void writeWhole(const DosParts& path, std::string_view content);
+
+    // The image as it is now with every file and directory DOS sees removed
+    // (its boot sector and volume label stay). Throws MediaFailure when the
+    // image cannot be used.
+    disk_image::FatImage erasedCopy();
+    // An image that lives only in memory, starting as `start`: its changes are
+    // kept there and no file is written. `file` names it in messages.
+    static std::shared_ptr<ImageMedia> inMemory(disk_image::FatImage start, std::filesystem::path file);
+    // The image in memory (of an inMemory media: what it has become).
+    const disk_image::FatImage& current() { return image(); }
+    // Saves `next` over the file whole, in one replacement. Throws MediaFailure.
+    void replaceWith(const disk_image::FatImage& next) { save(next); }
+
+private:
+    ImageMedia(std::filesystem::path file, int lockFd) : file_(std::move(file)), lockFd_(lockFd) {}
+    // The image as the file holds it now: read again when the file changed.
+    disk_image::FatImage& image();
+    // Runs a change on the image and saves the result whole; a refused or
+    // failed change leaves both the file and the image in memory as they were.
+    template <class Change>
+    void change(Change&& apply);
+    void save(const disk_image::FatImage& next);
+
+    std::filesystem::path file_;
+    int lockFd_ = -1;
+    bool inMemory_ = false;  // no file: changes stay in image_
+    std::optional<disk_image::FatImage> image_;
+    struct stat seen_ {};  // the file the image in memory was read from
+    std::string damageTold_;  // the last damage told, so it is told once
+};
+
+}  // namespace mivo

@@ -1,0 +1,60 @@
+#include "front/live/live_host.h"
+
+#include "machine/machine.h"
+
+namespace mivo {
+
+double LiveHost::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void LiveHost::sleepUntil(double t) {
+    if (machine_) {
+        serve(*machine_, t, false);
+        return;
+    }
+    for (double left = t - now(); left > 0; left = t - now()) waitWithoutMachine(left);
+}
+
+void LiveHost::pause(Machine& m, long count) {
+    machine_ = &m;
+    serve(m, now() + static_cast<double>(count) * kSecondsPerCount, false);
+}
+
+void LiveHost::cellWritten(Machine& m) {
+    machine_ = &m;
+    if (auto until = pace_.cellWritten(m.screen, now())) serve(m, *until, false);
+}
+
+void LiveHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
+
+void LiveHost::holdUntilKey(Machine& m, const std::string& note) {
+    machine_ = &m;
+    message_.hold(note);
+    try {
+        serve(m, 0, true);
+    } catch (const MachineEvent&) {
+        // A restart or power-off chosen now ends the wait as a key does.
+    }
+    message_.clear();
+}
+
+void LiveHost::throwPending(Machine& m) {
+    if (!pending_) return;
+    MachineInput input = *pending_;
+    pending_.reset();
+    pace_.reset();
+    silence(m);
+    applyInput(m, input);  // throws MachineEvent
+}
+
+void LiveHost::takeMenuOutcome(Machine& m, const MenuOutcome& out) {
+    if (out.input) pending_ = out.input;
+    if (out.speakerMuted != muted_) {
+        muted_ = out.speakerMuted;
+        if (muted_) silence(m);
+    }
+    if (out.message) message_.show(*out.message, now());
+}
+
+}  // namespace mivo

@@ -1,0 +1,60 @@
+// What the front-ends that run in real time in front of a user (a terminal,
+// a window) share: their clock, drawing paced to the Mivo's speed, the
+// program's busy pauses, a restart or power-off held until the run can
+// unwind, the status message, and what the machine menu decided. A
+// front-end supplies serve(): it draws and takes input until a key is in the
+// keyboard buffer or its clock reaches a deadline.
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "front/live/machine_menu_runner.h"
+#include "front/common/pace.h"
+#include "front/common/status_message.h"
+#include "devices/host.h"
+#include "machine/machine_input.h"
+
+namespace mivo {
+
+class LiveHost : public Host {
+public:
+    // Seconds since the front-end started.
+    double now() override;
+    // Serves the front-end meanwhile once a machine is known.
+    void sleepUntil(double t) override;
+    void pause(Machine& m, long count) override;
+    void cellWritten(Machine& m) override;
+    // Shown on the status line.
+    void notice(Machine& m, std::string_view message) override;
+    // The run has ended: its last screen stays, with `note` on the status
+    // line, until a key comes (a restart or power-off from the menu too).
+    void holdUntilKey(Machine& m, const std::string& note);
+
+protected:
+    LiveHost() : start_(std::chrono::steady_clock::now()) {}
+
+    // Serves the front-end (input, frames) until a key is in the buffer
+    // (untilKey) or the clock reaches `deadline`.
+    virtual void serve(Machine& m, double deadline, bool untilKey) = 0;
+    // Waits `seconds` before any machine is known; keys stay queued.
+    virtual void waitWithoutMachine(double seconds) = 0;
+
+    // Applies a restart or power-off chosen meanwhile: the owed pace and a
+    // tone still sounding end with the run. Throws MachineEvent.
+    void throwPending(Machine& m);
+    // Carries out what the closed machine menu left to the front-end.
+    void takeMenuOutcome(Machine& m, const MenuOutcome& out);
+
+    Machine* machine_ = nullptr;  // the machine served while the clock runs
+    std::optional<MachineInput> pending_;
+    StatusMessage message_;
+    CellPace pace_;
+    bool muted_ = false;  // the machine menu's speaker entry
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace mivo

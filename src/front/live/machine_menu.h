@@ -1,0 +1,52 @@
+// The machine menu (F11): its entries for the machine as it stands, what each
+// one does, and how the arrow keys move through a list.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace mivo {
+
+enum class MenuChoice {
+    Diskettes,     // opens the shelf list
+    Eject,
+    WriteProtect,  // flips the tab of the diskette in A:
+    NewBlank,
+    ExportImage,   // the folder diskette in A: as an image beside it on the shelf
+    CapsLock,
+    Screenshot,
+    Mute,          // the speaker: the front-end that plays the tone mutes it
+    Restart,
+    PowerOff,
+};
+
+struct MenuEntry {
+    MenuChoice choice;
+    std::string label;
+};
+
+// The entries for the machine as it stands: eject and the write-protect tab
+// only with a diskette in A:, export only with a shelf folder diskette there;
+// the speaker's entry says whether it is muted.
+std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted = false);
+
+// The shelf as the diskette list shows it, in the order of `names`: the
+// diskette in A:, images and write-protected ones are marked.
+std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::string>& names);
+
+// Carries out a choice that acts at once on the machine (not Diskettes,
+// Mute, Restart or PowerOff) and returns the message for the status line.
+std::string carryOut(Machine& m, MenuChoice choice);
+
+// The message for the status line once the speaker is muted or unmuted.
+std::string muteMessage(bool speakerMuted);
+
+// The navigation keys of a list, whatever keyboard they come from.
+enum class MenuMove { None, Up, Down, First, Last, PageUp, PageDown };
+
+// The selection after a navigation key (`page` entries for a page up or
+// down); MenuMove::None leaves it.
+int moveSelection(int selected, int count, MenuMove move, int page);
+
+}  // namespace mivo

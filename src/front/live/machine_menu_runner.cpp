@@ -1,0 +1,85 @@
+#include "front/live/machine_menu_runner.h"
+
+#include <algorithm>
+
+#include "front/common/shelf_view.h"
+
+namespace mivo {
+namespace {
+
+constexpr int kMenuPage = 5;
+constexpr int kShelfPage = 10;
+
+MachineInput restart() { return {MachineInput::Kind::Restart, {}}; }
+
+// The shelf list: true when the whole menu closes, false to go back to it.
+bool runShelfList(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
+    std::vector<std::string> names = shelfDiskettes(m);
+    if (names.empty()) {
+        out.message = "The shelf has no diskettes";
+        return true;
+    }
+    // The list opens on the diskette in A:.
+    std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
+    auto it = std::find(names.begin(), names.end(), inA);
+    int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
+    MenuView view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
+    for (;;) {
+        view.selected = selected;
+        MenuKey k = readKey(view);
+        switch (k.kind) {
+            case MenuKey::Kind::Back: return false;
+            case MenuKey::Kind::Close: return true;
+            case MenuKey::Kind::Restart: out.input = restart(); return true;
+            case MenuKey::Kind::Choose:
+                out.message = applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]});
+                return true;
+            case MenuKey::Kind::Move:
+                selected = moveSelection(selected, static_cast<int>(names.size()), k.move, kShelfPage);
+                break;
+            case MenuKey::Kind::Other: break;
+        }
+    }
+}
+
+}  // namespace
+
+MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& readKey) {
+    MenuOutcome out;
+    out.speakerMuted = speakerMuted;
+    int selected = 0;
+    for (;;) {
+        // The entries follow the machine: a diskette inserted or ejected adds
+        // or takes away the entries for it.
+        std::vector<MenuEntry> entries = machineMenuEntries(m, out.speakerMuted);
+        selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
+        MenuView view{"Machine", {}, selected, "Enter: choose   Esc: close"};
+        for (const MenuEntry& e : entries) view.items.push_back(e.label);
+        MenuKey k = readKey(view);
+        switch (k.kind) {
+            case MenuKey::Kind::Back:
+            case MenuKey::Kind::Close: return out;
+            case MenuKey::Kind::Restart: out.input = restart(); return out;
+            case MenuKey::Kind::Move:
+                selected = moveSelection(selected, static_cast<int>(entries.size()), k.move, kMenuPage);
+                continue;
+            case MenuKey::Kind::Other: continue;
+            case MenuKey::Kind::Choose: break;
+        }
+        MenuChoice choice = entries[static_cast<std::size_t>(selected)].choice;
+        switch (choice) {
+            case MenuChoice::Diskettes:
+                if (runShelfList(m, readKey, out)) return out;
+                break;
+            case MenuChoice::Restart: out.input = restart(); return out;
+            case MenuChoice::PowerOff: out.input = MachineInput{MachineInput::Kind::PowerOff, {}}; return out;
+            case MenuChoice::Mute:
+                out.speakerMuted = !out.speakerMuted;
+                out.message = muteMessage(out.speakerMuted);
+                return out;
+            default: out.message = carryOut(m, choice); return out;
+        }
+    }
+}
+
+}  // namespace mivo

@@ -1,0 +1,87 @@
+#include "shelf/image_export.h"
+
+#include <cerrno>
+
+#include "devices/atomic_file.h"
+#include "drives/disk_image/fat_image.h"
+#include "shelf/replacement.h"  // firstEntryOutOfReach
+#include "shelf/snapshot.h"
+#include "drives/dos_name.h"
+#include "drives/drive.h"
+
+namespace fs = std::filesystem;
+namespace di = mivo::disk_image;
+
+namespace mivo {
+namespace {
+
+// Writes the image whole at a path where nothing stands, even a moment
+// before it lands: what is there, or comes there meanwhile, is never replaced.
+bool saveNew(const fs::path& image, const di::FatImage& content, std::string& error) {
+    AtomicFile file;
+    std::string why;
+    if (file.open(image, why) && file.write(content.bytes(), why) && file.commit(why, CommitTo::NewPathOnly))
+        return true;
+    if (file.failedWith() == EEXIST) {
+        error = image.filename().string() + " is there already";
+    } else {
+        error = image.string() + ": " + why;
+    }
+    return false;
+}
+
+// The snapshot written into a new image, as DOS writes a copy of it.
+void writeInto(di::FatImage& image, const DisketteSnapshot& snapshot) {
+    for (const auto& e : snapshot.entries) {
+        if (e.isDirectory) {
+            image.makeDirectory(e.path);
+        } else {
+            image.writeFile(e.path, e.content);
+        }
+        if (e.keepsMoreThanArchive()) image.setAttributes(e.path, e.attributes);
+    }
+    image.setVolumeLabel(snapshot.volumeLabel);
+}
+
+}  // namespace
+
+bool makeBlankImage(const fs::path& image, std::string& error) { return saveNew(image, di::FatImage::blank(), error); }
+
+bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        error = folder.string() + " is not a folder diskette";
+        return false;
+    }
+    // An image holds only what DOS sees: a folder with more would lose it.
+    std::string lost = firstEntryOutOfReach(folder, kLongestDosPath);
+    if (!lost.empty()) {
+        const bool dosPath = lost.front() == '\\';
+        error = lost + (dosPath ? ": its path is longer than DOS takes (" + std::to_string(kLongestDosPath) +
+                                      " characters)"
+                                : ": DOS does not see it") +
+                ", and the image would leave it out";
+        return false;
+    }
+    Drive source('A', nullptr);
+    source.mount(folder, std::nullopt);
+    di::FatImage out = di::FatImage::blank();
+    try {
+        writeInto(out, readDiskette(source));
+    } catch (const DiskError& e) {
+        error = "cannot read " + e.name + " in " + folder.string();
+        return false;
+    } catch (const di::ImageError& e) {
+        if (e.code() == di::ImageErrc::RootFull) {
+            error = "its root holds more than 112 entries";
+        } else if (e.code() == di::ImageErrc::DiskFull) {
+            error = "it holds more than a 360 KB diskette";
+        } else {
+            error = std::string(di::describe(e.code())) + " (" + e.where() + ")";
+        }
+        return false;
+    }
+    return saveNew(image, out, error);
+}
+
+}  // namespace mivo
