@@ -13,31 +13,125 @@ bool parseNumber(const std::string& text, unsigned long max, unsigned long& out)
     return out <= max;
 }
 
+// Sets a text option from its value.
+template <std::optional<std::string> Options::*field>
+bool text(Options& o, const std::string& v, std::string&) {
+    o.*field = v;
+    return true;
+}
+
+bool machine(Options& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--machine needs a folder";
+        return false;
+    }
+    o.machine = v;
+    return true;
+}
+
+bool drive(Options& o, const std::string& v, std::string& error) {
+    const char d = v.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+    if (v.size() < 3 || v[1] != '=' || (d != 'A' && d != 'C')) {
+        error = "--drive takes A=PATH or C=PATH";
+        return false;
+    }
+    (d == 'A' ? o.driveA : o.driveC) = v.substr(2);
+    return true;
+}
+
+bool model(Options& o, const std::string& v, std::string& error) {
+    unsigned long n = 0;
+    if (!parseNumber(v, 255, n)) {
+        error = "--model takes a number from 0 to 255";
+        return false;
+    }
+    o.model = static_cast<int>(n);
+    return true;
+}
+
+bool fault(Options& o, const std::string& v, std::string& error) {
+    auto f = parseFault(v);
+    if (!f) {
+        error = "--fault takes D:OP:KIND, e.g. A:write-open:70";
+        return false;
+    }
+    o.faults.push_back(*f);
+    return true;
+}
+
+bool maxSteps(Options& o, const std::string& v, std::string& error) {
+    unsigned long n = 0;
+    if (!parseNumber(v, 4000000000UL, n) || n == 0) {
+        error = "--max-steps takes a positive number";
+        return false;
+    }
+    o.maxSteps = n;
+    return true;
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"--machine", "", "DIR", "the machine folder (default: mivo-machine)", machine},
+    {"--window", "", "", "in a desktop window (takes --trace, --dump and --png too)",
+     [](Options& o, const std::string&, std::string&) { return o.window = true; }},
+    {"--keys", "", "SCRIPT", "headless: keys come from SCRIPT", text<&Options::keys>},
+    {"--keys-file", "", "FILE", "the same, the script read from FILE (-: standard input)", text<&Options::keysFile>},
+    {"--dump", "", "FILE", "headless: write the screen as it stands at the end", text<&Options::dump>},
+    {"--trace", "", "FILE", "headless: write the run's events and the screen at every wait", text<&Options::trace>},
+    {"--drive", "", "A=PATH", "map drive A: to a host folder (vomem also takes C=PATH)", drive},
+    {"--model", "", "N", "the machine model byte (default 253)", model},
+    {"--fault", "", "D:OP:KIND",
+     "the next OP (read-open, read, write-open, write, close) on\ndrive D fails with KIND (53, 57, 61, 70, 71, 72)",
+     fault},
+    {"--max-steps", "", "N", "boot, headless: end after N batch lines without a key wait", maxSteps},
+    {"--png", "", "FILE", "headless: write the final screen as a PNG picture", text<&Options::png>},
+    {"--png-dir", "", "DIR", "with --trace: a numbered PNG for every key wait", text<&Options::pngDir>},
+    {"--help", "-h", "", "", [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+    {"--version", "", "", "", [](Options& o, const std::string&, std::string&) { return o.version = true; }},
+};
+
+// The column where an option's meaning starts in the usage text.
+constexpr std::size_t kMeaningColumn = 22;
+
+// Options given together that do not go together; the message names why.
+std::string conflictIn(const Options& o) {
+    if (o.keys && o.keysFile) return "give --keys or --keys-file, not both";
+    if (o.mode == Options::Mode::Boot && o.driveC) return "mivo boot refuses --drive C=: power-on empties drive C:";
+    if (o.window && o.headless()) return "--window takes its keys from the window, not from --keys or --keys-file";
+    if (o.window && o.pngDir) return "--png-dir goes with --keys or --keys-file";
+    if (!o.headless() && !o.window && (o.dump || o.trace || o.png || o.pngDir))
+        return "--dump, --trace, --png and --png-dir go with --keys or --keys-file";
+    if (o.pngDir && !o.trace) return "--png-dir goes with --trace";
+    return {};
+}
+
 }  // namespace
 
+std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
+
 std::string usageText() {
-    return "usage: mivo [boot] [--machine DIR] [options]   power on the simulated Mivo\n"
-           "       mivo vomem  [--machine DIR] [options]   one run of the installer\n"
-           "\n"
-           "options:\n"
-           "  --machine DIR       the machine folder (default: mivo-machine)\n"
-           "  --window            in a desktop window (takes --trace, --dump and --png too)\n"
-           "  --keys SCRIPT       headless: keys come from SCRIPT\n"
-           "  --keys-file FILE    the same, the script read from FILE (-: standard input)\n"
-           "  --dump FILE         headless: write the screen as it stands at the end\n"
-           "  --trace FILE        headless: write the run's events and the screen at every wait\n"
-           "  --drive A=PATH      map drive A: to a host folder (vomem also takes C=PATH)\n"
-           "  --model N           the machine model byte (default 253)\n"
-           "  --fault D:OP:KIND   the next OP (read-open, read, write-open, write, close) on\n"
-           "                      drive D fails with KIND (53, 57, 61, 70, 71, 72)\n"
-           "  --max-steps N       boot, headless: end after N batch lines without a key wait\n"
-           "  --png FILE          headless: write the final screen as a PNG picture\n"
-           "  --png-dir DIR       with --trace: a numbered PNG for every key wait\n"
-           "  --help, --version\n"
-           "\n"
-           "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts separated by\n"
-           "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
-           "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n";
+    std::string text =
+        "usage: mivo [boot] [--machine DIR] [options]   power on the simulated Mivo\n"
+        "       mivo vomem  [--machine DIR] [options]   one run of the installer\n"
+        "\n"
+        "options:\n";
+    for (const CommandLineOption& row : kOptions) {
+        if (row.meaning.empty()) continue;  // --help and --version close the list
+        std::string left = "  " + std::string(row.flag);
+        if (!row.value.empty()) left += " " + std::string(row.value);
+        left.resize(kMeaningColumn, ' ');
+        std::string_view meaning = row.meaning;
+        for (std::size_t nl; (nl = meaning.find('\n')) != std::string_view::npos; meaning.remove_prefix(nl + 1)) {
+            text += left + std::string(meaning.substr(0, nl)) + "\n";
+            left.assign(kMeaningColumn, ' ');
+        }
+        text += left + std::string(meaning) + "\n";
+    }
+    text += "  --help, --version\n"
+            "\n"
+            "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts separated by\n"
+            "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
+            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n";
+    return text;
 }
 
 std::string usageErrorText(const std::string& error) {
@@ -50,115 +144,27 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         o.mode = args[i] == "vomem" ? Options::Mode::Vomem : Options::Mode::Boot;
         ++i;
     }
-    auto value = [&](const std::string& name, std::string& out) {
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return false;
-        }
-        out = args[++i];
-        return true;
-    };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--window") {
-            o.window = true;
-        } else if (a == "--machine") {
-            if (!value(a, v)) return false;
-            if (v.empty()) {
-                error = "--machine needs a folder";
-                return false;
-            }
-            o.machine = v;
-        } else if (a == "--keys") {
-            if (!value(a, v)) return false;
-            o.keys = v;
-        } else if (a == "--keys-file") {
-            if (!value(a, v)) return false;
-            o.keysFile = v;
-        } else if (a == "--dump") {
-            if (!value(a, v)) return false;
-            o.dump = v;
-        } else if (a == "--trace") {
-            if (!value(a, v)) return false;
-            o.trace = v;
-        } else if (a == "--png") {
-            if (!value(a, v)) return false;
-            o.png = v;
-        } else if (a == "--png-dir") {
-            if (!value(a, v)) return false;
-            o.pngDir = v;
-        } else if (a == "--drive") {
-            if (!value(a, v)) return false;
-            if (v.size() < 3 || v[1] != '=' || v.substr(2).empty()) {
-                error = "--drive takes A=PATH or C=PATH";
-                return false;
-            }
-            char d = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
-            if (d == 'A') {
-                o.driveA = v.substr(2);
-            } else if (d == 'C') {
-                o.driveC = v.substr(2);
-            } else {
-                error = "--drive takes A=PATH or C=PATH";
-                return false;
-            }
-        } else if (a == "--model") {
-            unsigned long n = 0;
-            if (!value(a, v) || !parseNumber(v, 255, n)) {
-                if (error.empty()) error = "--model takes a number from 0 to 255";
-                return false;
-            }
-            o.model = static_cast<int>(n);
-        } else if (a == "--fault") {
-            if (!value(a, v)) return false;
-            auto f = parseFault(v);
-            if (!f) {
-                error = "--fault takes D:OP:KIND, e.g. A:write-open:70";
-                return false;
-            }
-            o.faults.push_back(*f);
-        } else if (a == "--max-steps") {
-            unsigned long n = 0;
-            if (!value(a, v) || !parseNumber(v, 4000000000UL, n) || n == 0) {
-                if (error.empty()) error = "--max-steps takes a positive number";
-                return false;
-            }
-            o.maxSteps = n;
-        } else {
+        const CommandLineOption* row = nullptr;
+        for (const CommandLineOption& r : kOptions)
+            if (a == r.flag || (!r.alias.empty() && a == r.alias)) row = &r;
+        if (!row) {
             error = "unknown argument: " + a;
             return false;
         }
+        std::string value;
+        if (!row->value.empty()) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!row->apply(o, value, error)) return false;
     }
-    if (o.keys && o.keysFile) {
-        error = "give --keys or --keys-file, not both";
-        return false;
-    }
-    if (o.mode == Options::Mode::Boot && o.driveC) {
-        error = "mivo boot refuses --drive C=: power-on empties drive C:";
-        return false;
-    }
-    if (o.window && o.headless()) {
-        error = "--window takes its keys from the window, not from --keys or --keys-file";
-        return false;
-    }
-    if (o.window && o.pngDir) {
-        error = "--png-dir goes with --keys or --keys-file";
-        return false;
-    }
-    if (!o.headless() && !o.window && (o.dump || o.trace || o.png || o.pngDir)) {
-        error = "--dump, --trace, --png and --png-dir go with --keys or --keys-file";
-        return false;
-    }
-    if (o.pngDir && !o.trace) {
-        error = "--png-dir goes with --trace";
-        return false;
-    }
-    return true;
+    error = conflictIn(o);
+    return error.empty();
 }
 
 }  // namespace mivo

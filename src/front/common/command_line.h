@@ -1,7 +1,9 @@
 // The command line of mivo.
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drives/faults.h"
@@ -29,6 +31,21 @@ struct Options {
 
     bool headless() const { return keys.has_value() || keysFile.has_value(); }
 };
+
+// One option of the command line: how it is written, the value it takes
+// (empty: none), its meaning in the usage text (a line break continues it
+// under the first line; empty: listed with --help at the end), and what it
+// sets.
+struct CommandLineOption {
+    std::string_view flag;   // "--machine"
+    std::string_view alias;  // "-h", or empty
+    std::string_view value;  // "DIR"
+    std::string_view meaning;
+    bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+// Every option, in the order the usage text lists them.
+std::span<const CommandLineOption> commandLineOptions();
 
 // Parses argv; returns false with a one-line message on bad usage.
 bool parseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
