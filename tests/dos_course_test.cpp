@@ -112,7 +112,7 @@ TEST(Course, TheTechnicalReferenceIsShownPageByPageIn80Columns) {
     ASSERT_EQ(r.status, 3) << r.error;
     // The first page as MORE shows it, in 80 columns after MODE BW80.
     std::string trace = r.trace;
-    auto at = trace.find("@run A:\\MORE.COM\n@wait key\n");
+    auto at = trace.find("@run A:\\UTIL\\MORE.COM\n@wait key\n");
     ASSERT_NE(at, std::string::npos);
     std::string page = trace.substr(trace.find('\n', trace.find("@wait key", at)) + 1);
     EXPECT_EQ(page.substr(0, page.find('\n')), "mivo-screen 80x25 border=0 cursor=25,11 shown");
@@ -135,6 +135,9 @@ TEST(Course, TheTechnicalReferenceGoesToThePrinter) {
     std::string doc = readBytes(m / "diskettes" / "options" / "ZORORUR.DOC");
     EXPECT_EQ(readBytes(m / "printer.txt"), textBefore26(doc) + "\f");
     EXPECT_TRUE(hasEvent(r.trace, "@command PRINT ZORORUR.DOC"));
+    // MODE and PRINT come from the options diskette's \UTIL, through the PATH its AUTOEXEC.BAT set.
+    EXPECT_TRUE(hasEvent(r.trace, "@run A:\\UTIL\\MODE.COM"));
+    EXPECT_TRUE(hasEvent(r.trace, "@run A:\\UTIL\\PRINT.COM"));
     EXPECT_EQ(screenLines(r.dump), std::vector<std::string>{"A>"});
     EXPECT_EQ(readBytes(m / "C" / "START.BAT").size(), 72u);
 }

@@ -1,5 +1,6 @@
 // The Memory Options diskette, the installer's own. It boots: CONFIG.SYS sets
-// up the memory disk C:, and AUTOEXEC.BAT copies VOMEM to C:, makes C:
+// up the memory disk C:, and AUTOEXEC.BAT sets the command search path to
+// \UTIL (MODE, MORE and PRINT), copies VOMEM to C:, makes C:
 // current, starts the first run of VOMEM, and then runs C:START.BAT, which
 // that run has written, from its first line.
 #pragma once
