@@ -65,8 +65,13 @@ TEST(DisketteExport, TakesEverythingDosReachesOrRefusesBeforeWritingAnything) {
         writeText(folder / "README.TXT", "read me");
         c.fill(folder);
         fs::path image = dir / "app.img";
+        std::string checked;
+        bool fits = folderFitsImage(folder, checked);
+        EXPECT_FALSE(fs::exists(image)) << "the check alone writes nothing";
         std::string error;
         bool made = exportFolderAsImage(folder, image, error);
+        EXPECT_EQ(fits, made) << "the check and the export share one rule";
+        EXPECT_EQ(checked, error);
         if (c.refusal.empty()) {
             ASSERT_TRUE(made) << error;
             EXPECT_EQ(readFromImage(image, "README.TXT"), "read me");
@@ -129,6 +134,31 @@ TEST(DisketteExport, APathTakenWhileTheImageIsWrittenIsNeverReplaced) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's own file");
         }
         EXPECT_NE(st.type(), fs::file_type::not_found);
+    }
+}
+
+TEST(DisketteExport, AnImageIsSoundOnlyWhenADriveWouldTakeIt) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(makeBlankImage(dir / "blank.img", error)) << error;
+    EXPECT_TRUE(imageIsSound(dir / "blank.img", error)) << error;
+    const std::string blank = test::readBytes(dir / "blank.img");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a short file", blank.substr(0, 1000), "not a 360 KB diskette image"},
+        {"a longer file", blank + "x", "not a 360 KB diskette image"},
+        {"zeros of the right size", std::string(blank.size(), '\0'), "bad boot sector"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir / "x.img", c.bytes);
+        error.clear();
+        EXPECT_FALSE(imageIsSound(dir / "x.img", error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
     }
 }
 

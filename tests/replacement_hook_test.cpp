@@ -1,7 +1,8 @@
 // The hook a front-end sets to hear of each completed file replacement (the
 // browser page saves the machine folder to its storage there): it is called
 // once for each replacement that completed, with the new file already in
-// place, and never for one that failed, was abandoned, or a stream write.
+// place, and never for one that failed, was abandoned, or a stream write. A
+// hook that says its save failed makes the write a failure DOS reports.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -18,8 +19,12 @@ using test::TempDir;
 // What the hook saw: one entry per call, the watched file's bytes then.
 std::vector<std::string> g_seen;
 std::filesystem::path g_watched;
+bool g_saveWorks = true;
 
-void recordReplacement() { g_seen.push_back(readBytes(g_watched)); }
+bool recordReplacement() {
+    g_seen.push_back(readBytes(g_watched));
+    return g_saveWorks;
+}
 
 struct ReplacementHook : ::testing::Test {
     TempDir dir;
@@ -27,6 +32,7 @@ struct ReplacementHook : ::testing::Test {
     Drive a{'A', &faults};
     void SetUp() override {
         g_seen.clear();
+        g_saveWorks = true;
         std::filesystem::create_directories(dir / "disk");
         a.mount(dir / "disk", kDisketteCapacity);
         setReplacementHook(recordReplacement);
@@ -71,6 +77,21 @@ TEST_F(ReplacementHook, FailedAbandonedAndStreamWritesAreNotHeard) {
         s.write("redirected\r\n");
     }
     EXPECT_TRUE(g_seen.empty());
+}
+
+TEST_F(ReplacementHook, AFailedSaveIsADiskErrorOfTheWrite) {
+    g_watched = dir / "disk" / "NOTE.TXT";
+    g_saveWorks = false;
+    {
+        FileWriter w = a.openWrite("NOTE.TXT");
+        w.write("kept nowhere");
+        EXPECT_THROW(w.close(), DiskError);
+    }
+    std::string error;
+    g_watched = dir / "whole.txt";
+    EXPECT_FALSE(writeFileAtomically(dir / "whole.txt", "written whole", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(g_seen.size(), 2u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace mivo {
 
 namespace {
 bool g_syncWrites = true;
-void (*g_replacementHook)() = nullptr;
+bool (*g_replacementHook)() = nullptr;
 
 std::filesystem::path folderOf(const std::filesystem::path& p) {
     return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
@@ -44,10 +44,8 @@ int renameToNewPath(const char* from, const char* to) {
 void setSyncWrites(bool sync) { g_syncWrites = sync; }
 bool syncWrites() { return g_syncWrites; }
 
-void setReplacementHook(void (*hook)()) { g_replacementHook = hook; }
-void replacementDone() {
-    if (g_replacementHook) g_replacementHook();
-}
+void setReplacementHook(bool (*hook)()) { g_replacementHook = hook; }
+bool replacementDone() { return !g_replacementHook || g_replacementHook(); }
 
 void replacementStep() {
     static const long killAt = [] {
@@ -139,7 +137,11 @@ bool AtomicFile::commit(std::string& error, CommitTo to) {
             ::close(dfd);
         }
     }
-    replacementDone();
+    if (!replacementDone()) {
+        errno_ = EIO;
+        error = "the file is written, but where the machine folder is kept could not save it";
+        return false;
+    }
     return true;
 }
 

@@ -81,9 +81,11 @@ bool syncWrites();
 
 // Called after each completed file replacement (the new file in place, its
 // folder flushed), before the program goes on: a front-end whose files must
-// also be saved elsewhere (the browser's storage) sets it. None by default.
-void setReplacementHook(void (*hook)());
-void replacementDone();
+// also be saved elsewhere (the browser's storage) sets it, and returns false
+// when that save failed. None by default. replacementDone() is the hook's
+// answer (true without one); a false makes the replacement a failure.
+void setReplacementHook(bool (*hook)());
+bool replacementDone();
 
 // Test hook for kill tests: when the environment names a step number in
 // MIVO_TEST_KILL_AT_STEP, the process kills itself with SIGKILL as it reaches

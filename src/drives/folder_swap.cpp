@@ -225,7 +225,9 @@ void FolderSwap::commit(bool flushed) {
         build_.clear();
     }
     removeBuild();
-    replacementDone();
+    if (!replacementDone())
+        throw MediaFailure{errkind::Media, "the new " + folder_.filename().string() +
+                                               " is made, but where the machine folder is kept could not save it"};
 }
 
 }  // namespace mivo

@@ -1,8 +1,10 @@
 #include "shelf/image_export.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "devices/atomic_file.h"
+#include "drives/disk_image/fat12_geometry.h"
 #include "drives/disk_image/fat_image.h"
 #include "shelf/replacement.h"  // firstEntryOutOfReach
 #include "shelf/snapshot.h"
@@ -47,11 +49,13 @@ void writeInto(di::FatImage& image, const DisketteSnapshot& snapshot) {
 
 bool makeBlankImage(const fs::path& image, std::string& error) { return saveNew(image, di::FatImage::blank(), error); }
 
-bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::string& error) {
+// The image of a folder diskette, built in memory; nullopt with the error
+// when the folder does not fit one or cannot be read.
+std::optional<di::FatImage> buildImage(const fs::path& folder, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         error = folder.string() + " is not a folder diskette";
-        return false;
+        return std::nullopt;
     }
     // An image holds only what DOS sees: a folder with more would lose it.
     std::string lost = firstEntryOutOfReach(folder, kLongestDosPath);
@@ -61,7 +65,7 @@ bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::str
                                       " characters)"
                                 : ": DOS does not see it") +
                 ", and the image would leave it out";
-        return false;
+        return std::nullopt;
     }
     Drive source('A', nullptr);
     source.mount(folder, std::nullopt);
@@ -70,7 +74,7 @@ bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::str
         writeInto(out, readDiskette(source));
     } catch (const DiskError& e) {
         error = "cannot read " + e.name + " in " + folder.string();
-        return false;
+        return std::nullopt;
     } catch (const di::ImageError& e) {
         if (e.code() == di::ImageErrc::RootFull) {
             error = "its root holds more than 112 entries";
@@ -79,9 +83,33 @@ bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::str
         } else {
             error = std::string(di::describe(e.code())) + " (" + e.where() + ")";
         }
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool exportFolderAsImage(const fs::path& folder, const fs::path& image, std::string& error) {
+    std::optional<di::FatImage> out = buildImage(folder, error);
+    return out && saveNew(image, *out, error);
+}
+
+bool folderFitsImage(const fs::path& folder, std::string& error) { return buildImage(folder, error).has_value(); }
+
+bool imageIsSound(const fs::path& image, std::string& error) {
+    std::error_code ec;
+    if (fs::file_size(image, ec) != di::kImageBytes) {
+        error = di::describe(di::ImageErrc::WrongImageSize);
         return false;
     }
-    return saveNew(image, out, error);
+    std::string bytes;
+    if (!readHostFile(image, bytes, error)) return false;
+    try {
+        di::FatImage::fromBytes(std::move(bytes));
+    } catch (const di::ImageError& e) {
+        error = std::string(di::describe(e.code())) + (e.where().empty() ? "" : " (" + e.where() + ")");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace mivo

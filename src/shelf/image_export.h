@@ -16,4 +16,12 @@ bool makeBlankImage(const std::filesystem::path& image, std::string& error);
 bool exportFolderAsImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                          std::string& error);
 
+// The export's check alone: builds the image of the folder diskette in
+// memory and drops it. False with the error the export would give.
+bool folderFitsImage(const std::filesystem::path& folder, std::string& error);
+
+// Whether the file at `image` is a sound 360 KB diskette image, checked
+// whole as a drive checks it when it takes it; false with what is wrong.
+bool imageIsSound(const std::filesystem::path& image, std::string& error);
+
 }  // namespace mivo
