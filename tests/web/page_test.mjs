@@ -12,7 +12,17 @@
 //  - a folder added from the host downloads as a zip of its files and is
 //    exported as an image (<ExportImage>) as the native program exports it;
 //  - a new blank diskette (an image) written by a DOS COPY is, after a
-//    reload, on the shelf as the native run leaves it, byte for byte.
+//    reload, on the shelf as the native run leaves it, byte for byte;
+//  - uploads, one table: each folder or image is added or refused with its
+//    message, and after a reload the stored shelf holds exactly the added
+//    ones (nothing put aside is left);
+//  - each control while the Mivo is off, and while a second tab waits for
+//    the shelf, works or says why not, with no page error;
+//  - a reset asked for in a waiting tab, or before the program has loaded,
+//    never hangs it: the tab reaches its first key wait, and a new blank
+//    diskette made there is still on the shelf after a reload;
+//  - the screen fills a phone's width held upright and its height held
+//    sideways.
 //
 // usage: node page_test.mjs BUILD_WEB_DIR MIVO_BINARY CHROMIUM
 import { spawnSync } from "node:child_process";
@@ -25,10 +35,231 @@ const [webDir, mivo, chromium] = process.argv.slice(2);
 const work = mkdtempSync(path.join(tmpdir(), "mivo-web-test-"));
 let failures = 0;
 
+let passes = 0;
 function check(ok, what, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok || !detail ? "" : "\n     " + detail}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
 }
+
+const message = (p) => p.evaluate(() => document.getElementById("message").textContent);
+const shelfOf = (p) => p.evaluate(() => Array.from(document.querySelectorAll("#shelf option")).map((o) => o.value).filter(Boolean));
+// Waits until the page's message matches, and returns it (or what it says instead).
+async function messageMatching(p, pattern) {
+  await p.waitForFunction((src) => new RegExp(src).test(document.getElementById("message").textContent),
+                          { polling: 50, timeout: 60000 }, pattern.source).catch(() => {});
+  return message(p);
+}
+
+// Writes a folder of files: {"DATA/X.TXT": "content" or a Buffer}; an empty
+// object makes an empty folder.
+function makeFolder(folder, files) {
+  mkdirSync(folder, { recursive: true });
+  for (const [name, content] of Object.entries(files)) {
+    mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+    writeFileSync(path.join(folder, name), content);
+  }
+  return folder;
+}
+
+// Uploads, one table: a folder (or an image) from the host, the message the
+// page gives, and the diskette it adds (none for a refusal). After them all,
+// a reload: the stored shelf holds what was there and the added ones, and
+// nothing put aside.
+async function uploads(page, exportedImage) {
+  const crowd = {};
+  for (let i = 0; i < 120; i++) crowd[`F${i}.TXT`] = "";
+  const rows = [
+    { name: "a folder with a folder in it", folder: "Notes", files: { "notes.txt": "n", "sub/a.txt": "a" },
+      said: /^New diskette notes on the shelf$/, adds: "notes" },
+    { name: "two names that are one in DOS", folder: "Twins", files: { "a.txt": "1", "A.TXT": "2" },
+      said: /^Not added: (a\.txt and A\.TXT|A\.TXT and a\.txt) are one name in DOS$/ },
+    { name: "a name that is DOS's only once upper-cased", folder: "Sharp", files: { "ss.txt": "1", "\u00df.txt": "2" },
+      said: /^Not added: \u00df\.txt is not a DOS file name \(8\.3\)$/ },
+    { name: "a file and a folder of one name", folder: "Clash", files: { "notes": "f", "NOTES/x.txt": "x" },
+      said: /^Not added: (notes and NOTES \(a folder\)|NOTES \(a folder\) and notes) are one name in DOS$/ },
+    { name: "more than the root holds", folder: "Crowd", files: crowd, said: /^Not added: its root holds more than 112 entries$/ },
+    { name: "a path longer than DOS takes", folder: "Deep",
+      files: { "DIRNAME1/DIRNAME2/DIRNAME3/DIRNAME4/DIRNAME5/DIRNAME6/DIRNAME7/F.TXT": "x" },
+      said: /^Not added: .*DIRNAME7\\F\.TXT: its path is longer than DOS takes \(63 characters\), and the image would leave it out$/ },
+    { name: "an empty folder", folder: "Empty", files: {}, said: /^Not added: the folder has no files$/ },
+    { name: "a name longer than DOS's", folder: "Long", files: { "a long name.txt": "x" },
+      said: /^Not added: a long name\.txt is not a DOS file name \(8\.3\)$/ },
+    { name: "more than a diskette holds", folder: "Big", files: { "BIG.DAT": Buffer.alloc(400000) },
+      said: /^Not added: the files need 400384 bytes, and a diskette holds 362496$/ },
+    { name: "a diskette image", image: "Backup.img", bytes: exportedImage, said: /^New diskette backup \(an image\) on the shelf$/, adds: "backup" },
+    { name: "an image of the wrong size", image: "short.img", bytes: exportedImage.subarray(0, 1000),
+      said: /^Not added: short\.img is not a 360 KB diskette image$/ },
+    { name: "an image with no boot sector", image: "zeros.img", bytes: Buffer.alloc(368640), said: /^Not added: bad boot sector/ },
+    { name: "a file that is not an image", image: "notes.txt", bytes: Buffer.from("x"),
+      said: /^Not added: notes\.txt is not a diskette image \(NAME\.img\)$/ },
+  ];
+  const before = await shelfOf(page);
+  const added = [];
+  for (const row of rows) {
+    await page.evaluate(() => (document.getElementById("message").textContent = ""));
+    if (row.image) {
+      const file = path.join(work, "images", row.image);
+      mkdirSync(path.dirname(file), { recursive: true });
+      writeFileSync(file, row.bytes);
+      await (await page.$("#upload-image")).uploadFile(file);
+    } else {
+      await (await page.$("#upload")).uploadFile(makeFolder(path.join(work, "uploads", row.folder), row.files));
+    }
+    const said = await messageMatching(page, /^(New diskette|Not added)/);
+    const shelfNow = await shelfOf(page);
+    const ok = row.said.test(said) && (row.adds ? shelfNow.includes(row.adds) : shelfNow.length === before.length + added.length);
+    check(ok, `upload, ${row.name}: ${row.adds ? "added" : "refused"} with its message`, `said ${JSON.stringify(said)}, shelf ${shelfNow.join(",")}`);
+    if (row.adds) added.push(row.adds);
+  }
+  // What a page closed in the middle of an upload left aside goes at the next start.
+  await page.evaluate(() => {
+    Module.FS.mkdir("/mivo/machine/.upload");
+    Module.FS.writeFile("/mivo/machine/.upload/HALF.TXT", "half");
+    return mivoPage.save();
+  });
+  await page.reload();
+  await untilWaiting(page);
+  const stored = await shelfOf(page);
+  const want = [...before, ...added].sort();
+  check(JSON.stringify([...stored].sort()) === JSON.stringify(want), "after a reload the stored shelf holds the added diskettes and no refused one",
+    `stored ${stored.join(",")}\n     wanted ${want.join(",")}`);
+  const aside = await page.evaluate(() => Module.FS.readdir("/mivo/machine").filter((n) => n.startsWith(".upload")));
+  check(aside.length === 0, "nothing put aside for an upload is left after a start", aside.join(","));
+  const notes = await page.evaluate(() => [mivoFile("diskettes/notes/NOTES.TXT"), mivoFile("diskettes/notes/SUB/A.TXT")].map((f) => f && f.length));
+  check(notes[0] === 1 && notes[1] === 1, "the added folder's files are on the stored shelf", JSON.stringify(notes));
+}
+
+// The page's controls, each clicked while the Mivo is off, then while a tab
+// waits for the shelf: each works or says why not, and none throws.
+const CONTROLS = [
+  { name: "a key button", click: '#touch-keys [data-key="<Space>"]' },
+  { name: "Caps Lock", click: '[data-key="<CapsLock>"]' },
+  { name: "Restart", click: '[data-key="<Ctrl-Alt-Del>"]' },
+  { name: "Write-protect tab", click: '[data-key="<WriteProtect>"]' },
+  { name: "Make an image", click: '[data-key="<ExportImage>"]' },
+  { name: "New blank diskette", click: '[data-key="<NewDiskette>"]' },
+  { name: "a key typed", key: "Enter" },
+  { name: "a diskette chosen for drive A:", select: "dos" },
+  { name: "Download the diskette", click: "#download", works: /^(|Choose a diskette on the shelf first)$/ },
+  { name: "Reset the shelf", click: "#reset" },
+  { name: "Power", click: "#power" },
+];
+
+async function tryControl(p, c) {
+  await p.evaluate(() => (document.getElementById("message").textContent = ""));
+  if (c.key) {
+    await p.focus("#screen");
+    await p.keyboard.press(c.key);
+  } else if (c.select) {
+    await p.evaluate((v) => {
+      const s = document.getElementById("shelf");
+      s.add(new Option(v, v));  // a waiting tab lists no shelf yet
+      s.value = v;
+      s.dispatchEvent(new Event("change"));
+    }, c.select);
+  } else {
+    await p.click(c.click);
+  }
+  return message(p);
+}
+
+async function controlsWhileOff(page) {
+  await page.click("#power");
+  await page.waitForFunction(() => document.getElementById("power").textContent === "Power on", { polling: 50, timeout: 60000 });
+  check(/^The Mivo is off: press Power on/.test(await message(page)), "powered off, the page says how to power on", await message(page));
+  const shelfBefore = await shelfOf(page);
+  for (const c of CONTROLS) {
+    if (c.click === "#power" || c.click === "#reset") continue;  // these work while off: below and elsewhere
+    const errors = pageErrors.length;
+    const said = await tryControl(page, c);
+    const ok = (c.works ? c.works.test(said) : /^The Mivo is off: press Power on/.test(said)) && pageErrors.length === errors;
+    check(ok, `while off, ${c.name} ${c.works ? "works" : "says the Mivo is off"}`, JSON.stringify(said));
+  }
+  check(JSON.stringify(await shelfOf(page)) === JSON.stringify(shelfBefore), "while off, the shelf and drive A: stay as they were");
+  await page.click("#power");
+  await untilWaiting(page);
+}
+
+// A second tab waits for the shelf; its controls say so; a reset asked for
+// there does not hang it once it powers on. Returns the tab left open.
+async function resetWhileWaiting(page) {
+  const second = await watch(await browser.newPage());
+  await second.goto(server.url);
+  await messageMatching(second, /another tab/);
+  for (const c of CONTROLS) {
+    const errors = pageErrors.length;
+    const said = await tryControl(second, c);
+    const ok = /^The Mivo is not on yet: it powers on when the other tab of this page is closed$/.test(said) && pageErrors.length === errors;
+    check(ok, `while another tab has the shelf, ${c.name} says the Mivo is not on yet`, JSON.stringify(said));
+  }
+  await page.close();
+  await untilWaiting(second);
+  check((await second.evaluate(() => mivoDump())).length > 0, "the waiting tab powers on and reaches its first key wait once the first one is closed");
+  const made = await newBlank(second);
+  await second.close();
+  const third = await watch(await browser.newPage());
+  await third.goto(server.url);
+  await untilWaiting(third);
+  check((await shelfOf(third)).includes(made), `the new blank diskette made in that tab (${made}) is on the shelf after it is closed and the page opened again`,
+    (await shelfOf(third)).join(","));
+  return third;
+}
+
+// Makes a new blank diskette; returns its name.
+async function newBlank(p) {
+  const before = await shelfOf(p);
+  await p.click('[data-key="<NewDiskette>"]');
+  await untilWaiting(p);
+  await p.waitForFunction((n) => document.querySelectorAll("#shelf option").length > n, { polling: 50, timeout: 60000 }, before.length + 1)
+    .catch(() => {});
+  return (await shelfOf(p)).find((n) => !before.includes(n)) || "(none)";
+}
+
+// Reset clicked before the program has loaded (its wasm held back): it says
+// so, and the page then powers on and keeps what it makes.
+async function resetBeforeLoading(page) {
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((r) => (release = r));
+  const onRequest = async (req) => {
+    if (req.url().endsWith("/mivo.js")) await held;
+    req.continue().catch(() => {});
+  };
+  page.on("request", onRequest);
+  await page.reload({ waitUntil: "domcontentloaded" });
+  const said = await tryControl(page, { click: "#reset" });
+  check(/^The Mivo is not on yet: it is still loading$/.test(said), "Reset before the program has loaded says the Mivo is not on yet", JSON.stringify(said));
+  release();
+  await untilWaiting(page);
+  page.off("request", onRequest);
+  await page.setRequestInterception(false);
+  const made = await newBlank(page);
+  await page.reload();
+  await untilWaiting(page);
+  check((await shelfOf(page)).includes(made), `that page powers on and keeps a new blank diskette (${made}) over a reload`, (await shelfOf(page)).join(","));
+}
+
+// A phone held upright and sideways, at a device-pixel ratio of 3: the
+// screen takes the page's width upright and the window's height sideways.
+async function screenSizes(page) {
+  const rows = [
+    { width: 390, height: 844, share: (r) => r.width / 390, least: 0.9, what: "of the page's width held upright" },
+    { width: 844, height: 390, share: (r) => r.height / 390, least: 0.75, what: "of the page's height held sideways" },
+  ];
+  for (const row of rows) {
+    await page.setViewport({ width: row.width, height: row.height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.evaluate(() => mivoPage.fit());
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { width: r.width, height: r.height, top: r.top };
+    });
+    const share = row.share(box);
+    check(share >= row.least && box.top + box.height <= row.height, `at ${row.width}x${row.height}, ratio 3, the screen takes ${Math.round(share * 100)}% ${row.what}`,
+      JSON.stringify(box));
+  }
+}
+
 
 // A native headless boot; returns its dump (and the machine folder).
 function nativeBoot(machine, keys, extra = []) {
@@ -72,12 +303,25 @@ function differences(a, b) {
   return "";
 }
 
+// Each tab of the test: generous waits, its page errors kept, dialogs
+// (the reset's question) accepted, downloads refused.
+const pageErrors = [];
+async function watch(p) {
+  p.setDefaultTimeout(120000);  // a loaded host is slow, never wrong
+  p.on("pageerror", (e) => {
+    pageErrors.push(e.message);
+    console.log("page error: " + e.message);
+  });
+  p.on("dialog", (d) => d.accept());
+  const session = await p.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "deny" });
+  return p;
+}
+
 const server = await serve(webDir);
 const { browser, close } = await launch(chromium);
 try {
-  const page = await browser.newPage();
-  page.setDefaultTimeout(120000);  // a loaded host is slow, never wrong
-  page.on("pageerror", (e) => console.log("page error: " + e.message));
+  const page = await watch(await browser.newPage());
   await page.goto(server.url);
   await untilWaiting(page);
 
@@ -122,8 +366,7 @@ try {
   check(startBat.equals(readFileSync(path.join(courseMachine, "C", "START.BAT"))), "C:START.BAT is the native run's, byte for byte");
 
   // A second tab waits while this one has the shelf.
-  const second = await browser.newPage();
-  second.setDefaultTimeout(120000);
+  const second = await watch(await browser.newPage());
   await second.goto(server.url);
   // It says so, or it starts: whichever comes first, however loaded the host.
   await second.waitForFunction(() => !!window.Module || /another tab/.test(document.getElementById("message").textContent),
@@ -231,7 +474,6 @@ print(",".join(sorted(i.filename for i in z.infolist())))
   check(!off.waiting && off.dump === screenBefore, "Power off stops the machine; the dump keeps its last screen");
 
   // Reset: the shelf as it came, and a power-on as on a first visit.
-  page.on("dialog", (d) => d.accept());
   await page.click("#reset");
   await untilWaiting(page);
   const fresh = nativeBoot(path.join(work, "fresh"), "");
@@ -256,10 +498,18 @@ print(",".join(sorted(i.filename for i in z.infolist())))
   await page.reload();
   await untilWaiting(page);
   check((await pageImage()).equals(nativeImage), "after a reload the image is on the shelf as it was written, byte for byte");
+
+  await uploads(page, exported);
+  await controlsWhileOff(page);
+  const last = await resetWhileWaiting(page);
+  await resetBeforeLoading(last);
+  await screenSizes(last);
+  check(pageErrors.length === 0, "no page error on the way", pageErrors.join("\n     "));
 } finally {
   await close();
   await server.close();
   rmSync(work, { recursive: true, force: true });
 }
 console.log(failures ? `${failures} check(s) failed` : "all checks passed");
+console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

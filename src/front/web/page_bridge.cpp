@@ -22,7 +22,7 @@ EM_JS(void, mivo_page_status, (const char* diskette, int writeProtected, int cap
 EM_JS(void, mivo_page_waiting, (int waiting), { mivoPage.setWaiting(!!waiting); });
 EM_JS(void, mivo_page_tone, (double seconds), { mivoPage.tone(seconds); });
 EM_JS(void, mivo_page_silence, (), { mivoPage.silence(); });
-EM_ASYNC_JS(void, mivo_page_save, (), { await mivoPage.save(); });
+EM_ASYNC_JS(int, mivo_page_save, (), { return (await mivoPage.save()) ? 1 : 0; });
 EM_JS(void, mivo_page_start_saving, (), { mivoPage.save(); });
 EM_JS(void, mivo_page_powered, (int on), { mivoPage.setPowered(!!on); });
 EM_ASYNC_JS(void, mivo_page_await_power_on, (), { await mivoPage.powerOnRequest(); });
@@ -52,7 +52,7 @@ void showStatus(const Status& s) {
 void setWaitingForKey(bool waiting) { mivo_page_waiting(waiting); }
 void playTone(double seconds) { mivo_page_tone(seconds); }
 void silenceTone() { mivo_page_silence(); }
-void saveToStorage() { mivo_page_save(); }
+bool saveToStorage() { return mivo_page_save() != 0; }
 void startSaving() { mivo_page_start_saving(); }
 void setPowered(bool on) { mivo_page_powered(on); }
 void awaitPowerOn() { mivo_page_await_power_on(); }

@@ -46,8 +46,8 @@ void playTone(double seconds);
 void silenceTone();
 
 // Saves the machine folder to the browser's storage and returns when it is
-// saved.
-void saveToStorage();
+// saved: true, or false when it could not be (the page has said why).
+bool saveToStorage();
 // Starts saving it and returns at once; later saves wait for this one.
 void startSaving();
 

@@ -110,7 +110,8 @@ void WebHost::takeInputs(Machine& m) {
             },
             error);
         if (!ok) showMessage(error);
-        if (shelfChanged) page::saveToStorage();
+        if (shelfChanged && !page::saveToStorage())
+            showMessage("The shelf could not be saved in the browser: the change goes when the page is closed");
     }
 }
 

@@ -3,6 +3,7 @@
 // test hooks the page offers (the screen dump).
 #include <emscripten.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "front/web/web_host.h"
 #include "devices/atomic_file.h"
 #include "machine/machine.h"
+#include "shelf/image_export.h"
 
 using namespace mivo;
 
@@ -32,9 +34,7 @@ std::string g_lastDump;
 // the next power-on. Saves of the run's own files wait for it.
 bool g_saveEachReplacement = false;
 
-void saveAfterReplacement() {
-    if (g_saveEachReplacement) page::saveToStorage();
-}
+bool saveAfterReplacement() { return !g_saveEachReplacement || page::saveToStorage(); }
 
 std::optional<PsfFont> loadFont(std::string& error) {
     std::string bytes;
@@ -81,6 +81,22 @@ EMSCRIPTEN_KEEPALIVE const char* mivo_dump() {
     static std::string dump;
     dump = g_machine ? screenDump(g_machine->screen) : g_lastDump;
     return dump.c_str();
+}
+
+// mivoPage's upload check: what the program says of the upload the page has
+// put aside in the machine folder (.upload, a folder, or .upload.img, an
+// image), empty when it takes it: a folder as an export takes it (the image
+// built and dropped), an image as a drive takes it.
+EMSCRIPTEN_KEEPALIVE const char* mivo_check_upload(int image) {
+    static std::string error;
+    error.clear();
+    const std::filesystem::path machine(kMachineFolder);
+    if (image) {
+        imageIsSound(machine / ".upload.img", error);
+    } else {
+        folderFitsImage(machine / ".upload", error);
+    }
+    return error.c_str();
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 const MACHINE = "/mivo/machine";
 const SHELF = MACHINE + "/diskettes";
 const DISKETTE_BYTES = 362496; // 354 clusters of 1,024 bytes
+const IMAGE_BYTES = 368640; // a 360 KB diskette image
 const $ = (id) => document.getElementById(id);
 
 const mivoPage = (() => {
@@ -14,6 +15,8 @@ const mivoPage = (() => {
   let wake = null; // resolves the program's current wait
   let waitingForKey = false;
   let powered = false;
+  let ready = false; // the program is loaded: its files and calls can be used
+  let waitingForLock = false; // another tab of the page has the shelf
   let powerOnWanted = null; // resolves the wait of a switched-off machine
   let resetWanted = false;
   let saving = Promise.resolve();
@@ -36,15 +39,37 @@ const mivoPage = (() => {
     }
   }
 
-  function push(token) {
-    startAudio();
-    if (!powered) return;
-    inputs.push(token);
-    wakeProgram();
+  // Why a control that needs the machine does nothing now; empty when on.
+  function whyNot() {
+    if (!ready)
+      return waitingForLock
+        ? "The Mivo is not on yet: it powers on when the other tab of this page is closed"
+        : "The Mivo is not on yet: it is still loading";
+    if (!powered) return OFF_MESSAGE;
+    return "";
   }
 
+  const OFF_MESSAGE = "The Mivo is off: press Power on (under the screen) to switch it on";
+
+  function push(token) {
+    startAudio();
+    const why = whyNot();
+    if (why) {
+      say(why);
+      return false;
+    }
+    inputs.push(token);
+    wakeProgram();
+    return true;
+  }
+
+  // Messages name the shelf's diskettes, never where the page keeps them.
   function say(text) {
-    $("message").textContent = text;
+    $("message").textContent = String(text)
+      .replace(/made a new machine folder \/mivo\/machine/g, "The shelf is new in this browser")
+      .split(SHELF + "/").join("")
+      .split(MACHINE + "/").join("")
+      .split(MACHINE).join("the browser's storage");
   }
 
   // ---- the speaker
@@ -94,31 +119,50 @@ const mivoPage = (() => {
     context.fillRect(0, 0, canvas.width, canvas.height);
   }
 
-  // Whole device pixels per picture pixel where the page is wide enough;
-  // narrower (a phone held upright), the picture fits the width.
+  // The picture as large as the page's width and the window's height let it
+  // be (the lights' line kept in view under it), keeping its shape: by whole
+  // device pixels per picture pixel where that loses little of the room,
+  // otherwise filling the room (a phone upright or sideways), a whole number
+  // of device pixels wide.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = $("screen-box").clientWidth * ratio;
-    const tall = Math.max(1, window.innerHeight - 160) * ratio;
-    let factor = Math.floor(Math.min(room / canvas.width, tall / canvas.height));
-    if (factor >= 1) {
-      canvas.style.width = (canvas.width * factor) / ratio + "px";
-    } else {
-      canvas.style.width = $("screen-box").clientWidth + "px";
-    }
+    const roomWide = $("screen-box").clientWidth;
+    const roomTall = Math.max(120, window.innerHeight - 40);
+    let wide = Math.min(roomWide, (roomTall * canvas.width) / canvas.height);
+    const factor = Math.floor((wide * ratio) / canvas.width);
+    if (factor >= 1 && (factor * canvas.width) / ratio >= 0.85 * wide) wide = (factor * canvas.width) / ratio;
+    else wide = Math.floor(wide * ratio) / ratio;
+    canvas.style.width = wide + "px";
   }
 
   // ---- the machine's state
+  let machineMessage = "";
+
   function status(diskette, writeProtected, capsLock, light, message) {
     $("diskette-name").textContent = diskette ? diskette + (writeProtected ? " (write-protected)" : "") : "empty";
     $("caps-light").classList.toggle("on", capsLock);
     $("drive-light").classList.toggle("on", light);
-    say(message);
+    // The machine's message when it changes; until then the page's own stays.
+    if (message !== machineMessage) {
+      machineMessage = message;
+      say(message);
+    }
     refreshShelf(diskette);
+    showPrintout();
+  }
+
+  // The printout control, once the Mivo has printed something.
+  function showPrintout() {
+    const fs = FS();
+    $("printout").hidden = !(ready && fs && fs.analyzePath(MACHINE + "/printer.txt").exists);
   }
 
   function setPowered(on) {
     powered = on;
+    if (on) {
+      machineMessage = "";
+      say("");
+    }
     $("power-light").classList.toggle("on", on);
     $("power").textContent = on ? "Power off" : "Power on";
     document.body.classList.toggle("off", !on);
@@ -129,6 +173,7 @@ const mivoPage = (() => {
       blank();
       $("drive-light").classList.remove("on");
       if (resetWanted) resetShelf();
+      else say(OFF_MESSAGE);
     }
   }
 
@@ -151,17 +196,30 @@ const mivoPage = (() => {
   }
 
   // ---- the storage
+  // Saves the machine folder to the browser's storage after the saves before
+  // it. Never rejects: resolves to whether it worked, having said why not.
   function save() {
-    saving = saving.then(
+    const run = saving.then(
       () =>
         new Promise((resolve) => {
-          FS().syncfs(false, (err) => {
-            if (err) say("The shelf could not be saved in the browser: " + err);
-            resolve();
-          });
+          const fail = (why) => {
+            say("The shelf could not be saved in the browser: " + why);
+            resolve(false);
+          };
+          const fs = FS();
+          if (!ready || !fs) {
+            fail("the Mivo is not loaded");
+            return;
+          }
+          try {
+            fs.syncfs(false, (err) => (err ? fail(err) : resolve(true)));
+          } catch (e) {
+            fail(e);
+          }
         })
     );
-    return saving;
+    saving = run;
+    return run;
   }
 
   function removeTree(path) {
@@ -182,9 +240,27 @@ const mivoPage = (() => {
     try {
       if (FS().analyzePath(MACHINE).exists) removeTree(MACHINE);
     } catch (e) {
-      say("The shelf could not be reset: " + e);
+      say("The shelf could not be reset: " + fsError(e));
+      return;
     }
-    save().then(() => say("The shelf is as it came"));
+    save().then((saved) => saved && say("The shelf is as it came"));
+  }
+
+  // What went wrong in the page's file system, in words.
+  function fsError(e) {
+    if (e && e.errno !== undefined && window.Module && Module.FS && e instanceof Module.FS.ErrnoError)
+      return "the browser's file system refused it (error " + e.errno + ")";
+    return String(e && e.message ? e.message : e);
+  }
+
+  // Where an upload is built before it goes on the shelf whole. What a page
+  // closed in the middle left there goes when the page starts.
+  const ASIDE = MACHINE + "/.upload";
+  const ASIDE_IMAGE = MACHINE + "/.upload.img";
+
+  function removeLeftovers() {
+    const fs = FS();
+    for (const p of [ASIDE, ASIDE_IMAGE]) if (fs.analyzePath(p).exists) removeTree(p);
   }
 
   function shelfEntries() {
@@ -197,12 +273,15 @@ const mivoPage = (() => {
       .sort();
   }
 
-  function refreshShelf(inA) {
+  let shownInA = ""; // the diskette in A: as the machine last said
+
+  function refreshShelf(inA, always = false) {
     const select = $("shelf");
-    const names = shelfEntries();
+    const names = ready ? shelfEntries() : [];
+    if (inA !== undefined) shownInA = inA;
     const wanted = inA !== undefined ? inA : select.value;
     const key = names.join("\n") + "\n" + wanted;
-    if (select.dataset.key === key) return;
+    if (select.dataset.key === key && !always) return;
     select.dataset.key = key;
     select.textContent = "";
     const none = new Option("(empty)", "");
@@ -212,58 +291,168 @@ const mivoPage = (() => {
   }
 
   // ---- files in and out
-  const DOS_NAME = /^[A-Z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Z0-9!#$%&'()@^_`{}~-]{1,3})?$/;
+  // A DOS name as the user's file system spells it (ASCII only, either case).
+  const DOS_NAME = /^[A-Za-z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Za-z0-9!#$%&'()@^_`{}~-]{1,3})?$/;
 
-  async function uploadFolder(fileList) {
-    const files = Array.from(fileList);
-    if (files.length === 0) return;
-    // A folder's files come with their paths under it; single files alone.
-    const rel = files[0].webkitRelativePath;
-    const top = rel ? rel.split("/")[0] : "upload";
-    let used = 0;
-    const entries = [];
-    for (const f of files) {
-      const path = f.webkitRelativePath ? f.webkitRelativePath.split("/").slice(1) : [f.name];
-      const parts = path.map((p) => p.toUpperCase());
-      const bad = parts.find((p) => !DOS_NAME.test(p));
-      if (bad !== undefined || parts.length === 0) {
-        say("Not added: " + (f.webkitRelativePath || f.name) + " is not a DOS file name (8.3)");
-        return;
+  // Why these files cannot be one diskette by their names, or "": each name
+  // a DOS name, and no two paths (folders included) one path in DOS's upper
+  // case, nor a file and a folder of one name. entries: [{path: ["DATA",
+  // "x.txt"], file}].
+  function namesProblem(entries) {
+    for (const e of entries) {
+      if (e.path.length === 0 || e.path.some((p) => !DOS_NAME.test(p)))
+        return e.path.join("/") + " is not a DOS file name (8.3)";
+    }
+    const seen = new Map();
+    const shown = (name, folder) => name + (folder ? " (a folder)" : "");
+    for (const e of entries) {
+      for (let i = 1; i <= e.path.length; i++) {
+        const name = e.path.slice(0, i).join("/");
+        const folder = i < e.path.length;
+        const dos = name.toUpperCase();
+        const before = seen.get(dos);
+        if (!before) seen.set(dos, { name, folder });
+        else if (before.name !== name || before.folder !== folder)
+          return shown(before.name, before.folder) + " and " + shown(name, folder) + " are one name in DOS";
       }
-      used += Math.ceil(f.size / 1024) * 1024;
-      entries.push({ parts, file: f });
     }
-    if (used > DISKETTE_BYTES) {
-      say("Not added: the files need " + used + " bytes, and a diskette holds " + DISKETTE_BYTES);
-      return;
-    }
-    const contents = await Promise.all(entries.map((e) => e.file.arrayBuffer()));
+    return "";
+  }
+
+  // A shelf name for an upload called `title`, not taken by a folder or an image.
+  function freshShelfName(title) {
     const fs = FS();
-    let stem = top.toLowerCase().replace(/[^a-z0-9_-]/g, "").slice(0, 20) || "diskette";
+    const stem = title.toLowerCase().replace(/[^a-z0-9_-]/g, "").slice(0, 20) || "diskette";
     let name = stem;
     for (let i = 2; fs.analyzePath(SHELF + "/" + name).exists || fs.analyzePath(SHELF + "/" + name + ".img").exists; i++)
       name = stem + i;
-    // Built aside, then put on the shelf whole.
-    const aside = MACHINE + "/.upload";
+    return name;
+  }
+
+  // The program's own word on the upload put aside (ASIDE or ASIDE_IMAGE):
+  // the export's rule for a folder, a drive's for an image. Empty when it
+  // takes it. A plain call: it never waits, so it runs while the program
+  // itself waits.
+  function programRefuses(path) {
+    return Module.UTF8ToString(Module._mivo_check_upload(path === ASIDE_IMAGE ? 1 : 0));
+  }
+
+  // Puts what `build` writes at `aside` on the shelf as `target`, if the
+  // program takes it; on any failure nothing of it stays.
+  async function putOnShelf(aside, target, build) {
+    const fs = FS();
     try {
       if (fs.analyzePath(aside).exists) removeTree(aside);
-      fs.mkdir(aside);
+      if (!fs.analyzePath(SHELF).exists) throw new Error("the shelf is not there: power the Mivo on once");
+      build(fs);
+      const refused = programRefuses(aside);
+      if (refused) throw new Error(refused);
+      fs.rename(aside, target);
+    } catch (e) {
+      try {
+        if (fs.analyzePath(aside).exists) removeTree(aside);
+      } catch (ignored) {
+        /* removed at the next start */
+      }
+      say("Not added: " + fsError(e));
+      return false;
+    }
+    const saved = await save();
+    refreshShelf();
+    return saved;
+  }
+
+  // A folder from the user's files as a new diskette. top: the folder's
+  // name; entries: its files, each with its path under the folder.
+  async function addFolder(top, entries) {
+    const why = ready ? "" : whyNot();
+    if (why) return say(why);
+    if (entries.length === 0) return say("Not added: the folder has no files");
+    const wrong = namesProblem(entries);
+    if (wrong) return say("Not added: " + wrong);
+    const used = entries.reduce((n, e) => n + Math.ceil(e.file.size / 1024) * 1024, 0);
+    if (used > DISKETTE_BYTES)
+      return say("Not added: the files need " + used + " bytes, and a diskette holds " + DISKETTE_BYTES);
+    let contents;
+    try {
+      contents = await Promise.all(entries.map((e) => e.file.arrayBuffer()));
+    } catch (e) {
+      return say("Not added: a file could not be read: " + fsError(e));
+    }
+    const name = freshShelfName(top);
+    const added = await putOnShelf(ASIDE, SHELF + "/" + name, (fs) => {
+      fs.mkdir(ASIDE);
       entries.forEach((e, i) => {
-        let dir = aside;
-        for (const p of e.parts.slice(0, -1)) {
-          dir += "/" + p;
+        let dir = ASIDE;
+        for (const p of e.path.slice(0, -1)) {
+          dir += "/" + p.toUpperCase();
           if (!fs.analyzePath(dir).exists) fs.mkdir(dir);
         }
-        fs.writeFile(dir + "/" + e.parts[e.parts.length - 1], new Uint8Array(contents[i]));
+        fs.writeFile(dir + "/" + e.path[e.path.length - 1].toUpperCase(), new Uint8Array(contents[i]));
       });
-      fs.rename(aside, SHELF + "/" + name);
+    });
+    if (added) say("New diskette " + name + " on the shelf");
+  }
+
+  // The files of a folder input: the folder's name and each file's path under it.
+  function addFolderFromInput(fileList) {
+    const files = Array.from(fileList);
+    const rel = files.length ? files[0].webkitRelativePath : "";
+    const top = rel ? rel.split("/")[0] : "diskette";
+    const entries = files.map((f) => ({
+      path: f.webkitRelativePath ? f.webkitRelativePath.split("/").slice(1) : [f.name],
+      file: f,
+    }));
+    return addFolder(top, entries);
+  }
+
+  // A 360 KB diskette image from the user's files, on the shelf as NAME.img.
+  async function addImage(file) {
+    const why = ready ? "" : whyNot();
+    if (why) return say(why);
+    if (!/\.img$/i.test(file.name)) return say("Not added: " + file.name + " is not a diskette image (NAME.img)");
+    if (file.size !== IMAGE_BYTES) return say("Not added: " + file.name + " is not a 360 KB diskette image");
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      say("Not added: " + e);
-      return;
+      return say("Not added: " + file.name + " could not be read: " + fsError(e));
     }
-    await save();
-    refreshShelf();
-    say("New diskette " + name + " on the shelf");
+    const name = freshShelfName(file.name.replace(/\.img$/i, ""));
+    const added = await putOnShelf(ASIDE_IMAGE, SHELF + "/" + name + ".img", (fs) => fs.writeFile(ASIDE_IMAGE, bytes));
+    if (added) say("New diskette " + name + " (an image) on the shelf");
+  }
+
+  // A folder or an image dropped on the page: the dropped folder's files,
+  // each with its path under it.
+  function readDropped(entry, path, out) {
+    if (entry.isFile) return new Promise((resolve, reject) => entry.file((f) => resolve(out.push({ path, file: f })), reject));
+    const reader = entry.createReader();
+    const next = () =>
+      new Promise((resolve, reject) => reader.readEntries(resolve, reject)).then((batch) =>
+        batch.length === 0 ? out : Promise.all(batch.map((e) => readDropped(e, [...path, e.name], out))).then(next)
+      );
+    return next();
+  }
+
+  async function onDrop(e) {
+    e.preventDefault();
+    document.body.classList.remove("dropping");
+    const items = Array.from(e.dataTransfer.items || []).filter((i) => i.kind === "file");
+    const entries = items.map((i) => (i.webkitGetAsEntry ? i.webkitGetAsEntry() : null));
+    const files = items.map((i) => i.getAsFile());
+    if (items.length !== 1) return say("Not added: drop one folder, or one diskette image (.img)");
+    if (entries[0] && entries[0].isDirectory) {
+      const out = [];
+      try {
+        await readDropped(entries[0], [], out);
+      } catch (err) {
+        return say("Not added: the folder could not be read: " + fsError(err));
+      }
+      return addFolder(entries[0].name, out);
+    }
+    if (files[0]) return addImage(files[0]);
+    return say("Not added: drop one folder, or one diskette image (.img)");
   }
 
   function collect(dir, prefix, out) {
@@ -289,6 +478,7 @@ const mivoPage = (() => {
   }
 
   function downloadDiskette(name) {
+    if (!ready) return say(whyNot());
     const fs = FS();
     if (!name) {
       say("Choose a diskette on the shelf first");
@@ -365,6 +555,26 @@ const mivoPage = (() => {
     box.value = " ";
   }
 
+  // The whole page full screen: the screen fills it, the controls under it.
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    if (!document.fullscreenEnabled) {
+      say("This browser shows no page full screen: turn the phone sideways for the largest screen");
+      return;
+    }
+    document.documentElement.requestFullscreen().catch((e) => say("Full screen was refused: " + fsError(e)));
+  }
+
+  function mivoFileBytes(path) {
+    const fs = FS();
+    const full = MACHINE + "/" + String(path).replace(/^\/+/, "");
+    if (!fs || !fs.analyzePath(full).exists) return null;
+    return fs.readFile(full);
+  }
+
   // ---- start
   function wire() {
     document.addEventListener("keydown", onKeyDown);
@@ -379,14 +589,19 @@ const mivoPage = (() => {
     }
     $("keyboard").addEventListener("click", () => $("type-box").focus());
     $("shelf").addEventListener("change", (e) => {
-      push("{A=" + e.target.value + "}");
-      canvas.focus();
+      if (push("{A=" + e.target.value + "}")) canvas.focus();
+      else refreshShelf(shownInA, true); // the drive keeps what it had
     });
-    $("f11").addEventListener("click", () => $("shelf").focus());
     $("power").addEventListener("click", () => {
       startAudio();
-      if (powered) push("<PowerOff>");
+      if (!ready) say(whyNot());
+      else if (powered) push("<PowerOff>");
       else requestPowerOn();
+    });
+    $("full-screen").addEventListener("click", toggleFullScreen);
+    document.addEventListener("fullscreenchange", () => {
+      $("full-screen").textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
+      fit();
     });
     $("screenshot").addEventListener("click", () => canvas.toBlob((b) => download(b, "mivo-screen.png"), "image/png"));
     $("mute").addEventListener("click", () => {
@@ -395,10 +610,29 @@ const mivoPage = (() => {
       $("mute").textContent = muted ? "Sound on" : "Mute";
     });
     $("upload").addEventListener("change", (e) => {
-      uploadFolder(e.target.files).finally(() => (e.target.value = ""));
+      addFolderFromInput(e.target.files).finally(() => (e.target.value = ""));
     });
+    $("upload-image").addEventListener("change", (e) => {
+      const file = e.target.files[0];
+      if (file) addImage(file).finally(() => (e.target.value = ""));
+    });
+    document.addEventListener("dragover", (e) => {
+      if (!e.dataTransfer || !Array.from(e.dataTransfer.types).includes("Files")) return;
+      e.preventDefault();
+      document.body.classList.add("dropping");
+    });
+    document.addEventListener("dragleave", (e) => {
+      if (e.relatedTarget === null) document.body.classList.remove("dropping");
+    });
+    document.addEventListener("drop", onDrop);
     $("download").addEventListener("click", () => downloadDiskette($("shelf").value));
+    $("printout").addEventListener("click", () => {
+      const bytes = ready ? mivoFileBytes("printer.txt") : null;
+      if (bytes) download(new Blob([bytes], { type: "text/plain" }), "printer.txt");
+      else say("Nothing is printed yet: the technical reference's P prints");
+    });
     $("reset").addEventListener("click", () => {
+      if (!ready) return say(whyNot());
       if (!confirm("Put the shelf back as it came? Every diskette you made or changed goes.")) return;
       resetWanted = true;
       if (powered) push("<PowerOff>");
@@ -441,6 +675,11 @@ const mivoPage = (() => {
           Module.addRunDependency("shelf");
           fs.syncfs(true, (err) => {
             if (err) say("The saved shelf could not be read: " + err);
+            try {
+              removeLeftovers();
+            } catch (e) {
+              say("An unfinished upload could not be cleared: " + fsError(e));
+            }
             Module.removeRunDependency("shelf");
           });
           Module.addRunDependency("font");
@@ -451,6 +690,7 @@ const mivoPage = (() => {
             .finally(() => Module.removeRunDependency("font"));
         },
       ],
+      onRuntimeInitialized: () => (ready = true),
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
     };
@@ -472,9 +712,11 @@ const mivoPage = (() => {
         startProgram();
         return new Promise(() => {});
       }
+      waitingForLock = true;
       say("The Mivo is on in another tab of this page: two would overwrite each other's diskettes. This tab powers on when that one is closed.");
       $("first-step").hidden = true;
       navigator.locks.request("mivo-shelf", () => {
+        waitingForLock = false;
         say("");
         $("first-step").hidden = false;
         startProgram();
@@ -527,6 +769,8 @@ const mivoPage = (() => {
     firstFrame: () => firstFrame,
     disketteZip,
     push,
+    file: mivoFileBytes,
+    fit,
   };
 })();
 
@@ -534,11 +778,6 @@ const mivoPage = (() => {
 // waits for a key with none pending, and a machine-folder file's bytes.
 window.mivoDump = () => (window.Module && Module._mivo_dump ? Module.UTF8ToString(Module._mivo_dump()) : "");
 window.mivoWaiting = () => mivoPage.waiting();
-window.mivoFile = (path) => {
-  const fs = window.Module && Module.FS;
-  const full = MACHINE + "/" + String(path).replace(/^\/+/, "");
-  if (!fs || !fs.analyzePath(full).exists) return null;
-  return fs.readFile(full);
-};
+window.mivoFile = (path) => mivoPage.file(path);
 
 mivoPage.start();
