@@ -9,6 +9,7 @@
 #include "front/common/machine_setup.h"
 #include "front/session/headless_session.h"
 #include "front/terminal/terminal.h"
+#include "front/text/text_session.h"
 #include "front/window/window_session.h"
 
 using namespace mivo;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     int status = o.window     ? runWindowSession(o, err)
+                 : o.text       ? runTextSession(o, err)
                  : o.headless() ? runHeadlessSession(o, err)
                                 : runInTerminal(o, err);
     if (status == 1 && !err.empty()) {

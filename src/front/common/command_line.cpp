@@ -73,6 +73,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--machine", "", "DIR", "the machine folder (default: mivo-machine)", machine},
     {"--window", "", "", "in a desktop window (takes --trace, --dump and --png too)",
      [](Options& o, const std::string&, std::string&) { return o.window = true; }},
+    {"--text", "", "",
+     "line mode for screen readers and pipes: the screen's text\nat each key wait, lines typed on standard input are keys\n(takes --trace, --dump and --png; not --keys or --window)",
+     [](Options& o, const std::string&, std::string&) { return o.text = true; }},
     {"--keys", "", "SCRIPT", "headless: keys come from SCRIPT", text<&Options::keys>},
     {"--keys-file", "", "FILE", "the same, the script read from FILE (-: standard input)", text<&Options::keysFile>},
     {"--dump", "", "FILE", "headless: write the screen as it stands at the end", text<&Options::dump>},
@@ -98,7 +101,10 @@ std::string conflictIn(const Options& o) {
     if (o.mode == Options::Mode::Boot && o.driveC) return "mivo boot refuses --drive C=: power-on empties drive C:";
     if (o.window && o.headless()) return "--window takes its keys from the window, not from --keys or --keys-file";
     if (o.window && o.pngDir) return "--png-dir goes with --keys or --keys-file";
-    if (!o.headless() && !o.window && (o.dump || o.trace || o.png || o.pngDir))
+    if (o.text && o.window) return "give --text or --window, not both";
+    if (o.text && o.headless()) return "--text takes its keys from standard input, not from --keys or --keys-file";
+    if (o.text && o.pngDir) return "--png-dir goes with --keys or --keys-file";
+    if (!o.headless() && !o.window && !o.text && (o.dump || o.trace || o.png || o.pngDir))
         return "--dump, --trace, --png and --png-dir go with --keys or --keys-file";
     if (o.pngDir && !o.trace) return "--png-dir goes with --trace";
     return {};
@@ -130,7 +136,10 @@ std::string usageText() {
             "\n"
             "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts separated by\n"
             "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
-            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n";
+            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n"
+            "With --text: at the DOS prompt a line is typed, then Enter; at other waits its keys go one\n"
+            "a wait (an empty line is Enter); key-script tokens work anywhere, <Read> says the whole\n"
+            "screen again. The drive takes real time when standard input is a terminal, none from a pipe.\n";
     return text;
 }
 

@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::string> png;     // --png FILE
     std::optional<std::string> pngDir;  // --png-dir DIR
     bool window = false;                // --window: in a desktop window
+    bool text = false;                  // --text: line mode on standard input and output
 
     bool headless() const { return keys.has_value() || keysFile.has_value(); }
 };
