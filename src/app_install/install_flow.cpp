@@ -16,29 +16,23 @@ namespace {
 
 // The colour sets of the diagram's eight roles. Colour 1 is the background:
 // what is drawn in it does not show.
-InstallColours menuColours() {
-    InstallColours k;
-    k.optionsFrame = 12;
-    k.optionsTitle = 11;
-    k.optionsLabel = 14;
-    k.driverFrame = 1;
-    k.driverText = 1;
-    k.applicationFrame = 1;
-    k.applicationTitle = 1;
-    k.applicationLabel = 1;
-    return k;
-}
+constexpr InstallColours kMenuColours{.optionsFrame = 12,
+                                      .optionsTitle = 11,
+                                      .optionsLabel = 14,
+                                      .driverFrame = 1,
+                                      .driverText = 1,
+                                      .applicationFrame = 1,
+                                      .applicationTitle = 1,
+                                      .applicationLabel = 1};
 
-InstallColours stage4Colours() {
-    InstallColours k;
+// The stage-4 entry: the menu's set with the options diskette in white and
+// the driver box showing.
+constexpr InstallColours stage4Colours() {
+    InstallColours k = kMenuColours;
     k.optionsFrame = 15;
-    k.optionsTitle = 11;
     k.optionsLabel = 15;
     k.driverFrame = 12;
     k.driverText = 14;
-    k.applicationFrame = 1;
-    k.applicationTitle = 1;
-    k.applicationLabel = 1;
     return k;
 }
 
@@ -93,7 +87,7 @@ Step menuEntry(Run& run) {
     c.setColour(run.palette().body);
     c.clearScreen();
     run.state.enteredAsStage4 = 0;
-    run.state.install = menuColours();
+    run.state.install = kMenuColours;
     c.setColour(15);
     c.moveCursor(3, 1);
     c.print("Loading Memory Options..Please wait...");

@@ -2,28 +2,9 @@
 #pragma once
 #include <string>
 
-namespace mivo {
+#include "console/palette.h"
 
-// Palette roles: colour numbers that screens refer to by role.
-struct Palette {
-    int body = 0, highlight = 0, emphasis = 0, prompt = 0, label = 0, option = 0, diagram = 0,
-        frame = 0, title = 0, background = 0, boxEdge = 0;
-    static Palette standard() {
-        Palette p;
-        p.body = 15;
-        p.highlight = 11;
-        p.emphasis = 12;
-        p.prompt = 14;
-        p.label = 14;
-        p.option = 10;
-        p.diagram = 0;
-        p.frame = 11;
-        p.title = 12;
-        p.background = 1;
-        p.boxEdge = 15;
-        return p;
-    }
-};
+namespace mivo {
 
 // The eight colour roles of the application-diskette diagram.
 struct InstallColours {

@@ -67,20 +67,17 @@ Step titleScreen(Run& run) {
     for (int col = 1; col <= 40; ++col)
         for (int row = kLogoTop; row < kLogoTop + kLogoRows; ++row) putAt(c, row, col, kLogoTable[next++]);
 
+    // The panel's frame: its edge in the box-edge colour, its inside solid
+    // black, all on a black background.
     p.boxEdge = 5;
     c.moveCursor(kPanelRow, 1);
     c.setColour(p.boxEdge, 0);
-    c.print("\xC9" + repeatChar(37, 205) + "\xBB");
-    for (int i = 0; i < 2; ++i) {
-        c.setColour(p.boxEdge, 0);
-        c.print("\xBA", Ending::Continued);
-        c.setColour(0, 0);
-        c.print(repeatChar(37, 219), Ending::Continued);
-        c.setColour(p.boxEdge, 0);
-        c.print("\xBA");
-    }
-    c.setColour(p.boxEdge, 0);
-    c.print("\xC8" + repeatChar(37, 205) + "\xBC");
+    playLines(c, {
+        {0, {{p.boxEdge, "╔═════════════════════════════════════╗"}}},
+        {0, {{p.boxEdge, "║"}, {0, "█████████████████████████████████████"}, {p.boxEdge, "║"}}},
+        {0, {{p.boxEdge, "║"}, {0, "█████████████████████████████████████"}, {p.boxEdge, "║"}}},
+        {0, {{p.boxEdge, "╚═════════════════════════════════════╝"}}},
+    });
 
     c.setColour(15);
     c.moveCursor(kPanelRow + 1, 11);
