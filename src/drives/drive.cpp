@@ -180,6 +180,16 @@ FileReader Drive::openRead(std::string_view dosPath) {
     return FileReader(this, std::string(dosPath), std::move(data));
 }
 
+FileReader Drive::openReadInParts(std::string_view dosPath) {
+    checkFault(FileOp::ReadOpen, dosPath);
+    Located at = locate(dosPath, FileOp::ReadOpen);
+    if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
+    auto parts = guarded(FileOp::ReadOpen, dosPath,
+                         [&] { return media_->openRead(at.parts, capacity_.value_or(kHostFileLimit)); });
+    if (timing_) timing_->readFile(placeOf(at), 0, parts->size());
+    return FileReader(this, std::string(dosPath), std::move(parts));
+}
+
 FileWriter Drive::openWrite(std::string_view dosPath) {
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
@@ -289,10 +299,25 @@ void FileReader::enterRecord() {
     }
 }
 
+void FileReader::load() {
+    // A few pages from the record that holds the read position.
+    constexpr std::size_t kPart = 4096;
+    std::size_t from = pos_ / 128 * 128;
+    try {
+        data_ = parts_->read(from, kPart);
+    } catch (const MediaFailure& f) {
+        drive_->failMedia(f, FileOp::Read, name_);
+    }
+    dataAt_ = from;
+}
+
 int FileReader::peek() {
-    if (pos_ >= data_.size()) return -1;
+    if (pos_ >= size_) return -1;
     enterRecord();
-    return static_cast<unsigned char>(data_[pos_]);
+    if (!holds(pos_) && parts_) load();
+    // A file read in parts may have become shorter since it was opened.
+    if (!holds(pos_)) return -1;
+    return static_cast<unsigned char>(data_[pos_ - dataAt_]);
 }
 
 int FileReader::get() {
@@ -305,8 +330,10 @@ std::string FileReader::readAll() {
     std::string out;
     while (!atEnd()) {
         enterRecord();
-        std::size_t recordEnd = std::min(data_.size(), (pos_ / 128 + 1) * 128);
-        out.append(data_, pos_, recordEnd - pos_);
+        if (!holds(pos_) && parts_) load();
+        if (!holds(pos_)) break;
+        std::size_t recordEnd = std::min({size_, (pos_ / 128 + 1) * 128, dataAt_ + data_.size()});
+        out.append(data_, pos_ - dataAt_, recordEnd - pos_);
         pos_ = recordEnd;
     }
     return out;

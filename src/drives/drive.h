@@ -48,6 +48,9 @@ public:
     std::optional<std::uintmax_t> capacity() const { return capacity_; }
 
     FileReader openRead(std::string_view dosPath);
+    // The same, the file's bytes read from the media only as far as they are
+    // read (a batch file, a line at a time), not whole at the opening.
+    FileReader openReadInParts(std::string_view dosPath);
     FileWriter openWrite(std::string_view dosPath);
     // A stream write, as DOS does redirection: the file is created (or
     // emptied) now and each write goes into it in place. With `append` the
@@ -132,11 +135,11 @@ public:
     // The next byte, or -1 at the end. Entering each further 128-byte record is a read.
     int get();
     int peek();
-    bool atEnd() const { return pos_ >= data_.size(); }
-    std::size_t size() const { return data_.size(); }
+    bool atEnd() const { return pos_ >= size_; }
+    std::size_t size() const { return size_; }
     // Moves the read position (a seek): the next byte read enters the record
     // that holds it, which is a read unless that record was read already.
-    void seek(std::size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }
+    void seek(std::size_t pos) { pos_ = pos < size_ ? pos : size_; }
     // The rest of the file, record by record.
     std::string readAll();
     void close();
@@ -144,11 +147,21 @@ public:
 private:
     friend class Drive;
     FileReader(Drive* drive, std::string name, std::string data)
-        : drive_(drive), name_(std::move(name)), data_(std::move(data)) {}
+        : drive_(drive), name_(std::move(name)), data_(std::move(data)), size_(data_.size()) {}
+    FileReader(Drive* drive, std::string name, std::unique_ptr<MediaRead> parts)
+        : drive_(drive), name_(std::move(name)), size_(static_cast<std::size_t>(parts->size())),
+          parts_(std::move(parts)) {}
     void enterRecord();
+    bool holds(std::size_t pos) const { return pos >= dataAt_ && pos - dataAt_ < data_.size(); }
+    // Reads the part of the file from the record at the read position on.
+    void load();
     Drive* drive_;
     std::string name_;
+    // The whole file; or, read in parts, the part read last, from `dataAt_`.
     std::string data_;
+    std::size_t size_ = 0;
+    std::unique_ptr<MediaRead> parts_;
+    std::size_t dataAt_ = 0;
     std::size_t pos_ = 0;
     std::size_t recordsRead_ = 1;
 };

@@ -81,6 +81,28 @@ public:
     virtual void close() = 0;
 };
 
+// A file open for reading a part at a time.
+class MediaRead {
+public:
+    virtual ~MediaRead() = default;
+    virtual std::uintmax_t size() const = 0;
+    // Up to `count` bytes from `from` (fewer only at the end).
+    virtual std::string read(std::uintmax_t from, std::size_t count) = 0;
+};
+
+// A file read whole when opened, its parts then given from memory.
+class HeldRead final : public MediaRead {
+public:
+    explicit HeldRead(std::string data) : data_(std::move(data)) {}
+    std::uintmax_t size() const override { return data_.size(); }
+    std::string read(std::uintmax_t from, std::size_t count) override {
+        return from < data_.size() ? data_.substr(static_cast<std::size_t>(from), count) : std::string();
+    }
+
+private:
+    std::string data_;
+};
+
 class DriveMedia {
 public:
     virtual ~DriveMedia() = default;
@@ -108,6 +130,11 @@ public:
     virtual bool roomForEntry(const DosParts& dir) = 0;
 
     virtual std::string read(const DosParts& path, std::uintmax_t limit) = 0;
+    // The file opened to be read a part at a time (a batch file, a line at a
+    // time); this default reads it whole at once.
+    virtual std::unique_ptr<MediaRead> openRead(const DosParts& path, std::uintmax_t limit) {
+        return std::make_unique<HeldRead>(read(path, limit));
+    }
     virtual std::unique_ptr<MediaWrite> replace(const DosParts& path) = 0;
     virtual std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) = 0;
     virtual void removeFile(const DosParts& path) = 0;

@@ -83,6 +83,28 @@ std::vector<VisibleEntry> visibleEntries(const fs::path& dir) {
     return out;
 }
 
+// The entry of `dir` whose host name is the DOS name `name` itself, as DOS
+// writes names, when it is a file or a directory (not a link): found with one
+// look-up instead of a listing. Of the host names that read as one DOS name
+// the upper-case one sorts first, so a listing would pick that one too.
+std::optional<VisibleEntry> entryNamedExactly(const fs::path& dir, const std::string& name) {
+    if (name == FolderMedia::kOldTempName || canonicalDosName(name) != name) return std::nullopt;
+    fs::path p = dir / name;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return VisibleEntry{name, std::move(p), fs::file_type::directory};
+    if (S_ISREG(st.st_mode)) return VisibleEntry{name, std::move(p), fs::file_type::regular};
+    return std::nullopt;
+}
+
+// The entry of `dir` a DOS name reaches; nullopt when none does.
+std::optional<VisibleEntry> entryNamed(const fs::path& dir, const std::string& name) {
+    if (auto exact = entryNamedExactly(dir, name)) return exact;
+    for (auto& e : visibleEntries(dir))
+        if (e.name == name) return std::move(e);
+    return std::nullopt;
+}
+
 std::uintmax_t usedIn(const fs::path& dir) {
     std::uintmax_t used = 0;
     for (const auto& e : visibleEntries(dir)) {
@@ -130,7 +152,9 @@ void removeStaleTemps(const fs::path& dir, int depth) {
 // locked while the write lasts, so the clean-up of stale ones knows it is live.
 class FolderWrite : public MediaWrite {
 public:
-    explicit FolderWrite(fs::path target) : target_(std::move(target)) {
+    FolderWrite(std::shared_ptr<FolderMedia> media, fs::path target)
+        : media_(std::move(media)), target_(std::move(target)) {
+        media_->changed();
         const std::string stem = std::string(FolderMedia::kTempPrefix) + std::to_string(::getpid()) + ".";
         std::string error;
         if (!file_.open(target_, error, 0644, stem)) {
@@ -142,6 +166,7 @@ public:
 
     void append(std::string_view bytes) override {
         if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        media_->changed();
         std::string error;
         if (!file_.write(bytes, error)) {
             int err = file_.failedWith();
@@ -151,11 +176,13 @@ public:
 
     void commit() override {
         if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
+        media_->changed();
         std::string error;
         if (!file_.commit(error)) hostFailure(file_.failedWith(), "write", target_, errkind::Media);
     }
 
 private:
+    std::shared_ptr<FolderMedia> media_;
     fs::path target_;
     AtomicFile file_;
 };
@@ -165,7 +192,9 @@ private:
 // when the write is abandoned.
 class FolderBuildWrite : public MediaWrite {
 public:
-    explicit FolderBuildWrite(fs::path target) : target_(std::move(target)) {
+    FolderBuildWrite(std::shared_ptr<FolderMedia> media, fs::path target)
+        : media_(std::move(media)), target_(std::move(target)) {
+        media_->changed();
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             int err = errno;
@@ -176,6 +205,7 @@ public:
 
     void append(std::string_view bytes) override {
         if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        media_->changed();
         if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_))) {
             abandon();
             hostFailure(err, "write", target_, err == ENOSPC ? errkind::DiskFull : errkind::Media);
@@ -185,6 +215,7 @@ public:
 
     void commit() override {
         if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        media_->changed();
         int closed = ::close(fd_);
         int err = errno;
         fd_ = -1;
@@ -197,10 +228,12 @@ public:
 private:
     void abandon() {
         if (fd_ < 0) return;
+        media_->changed();
         ::close(fd_);
         ::unlink(target_.c_str());
         fd_ = -1;
     }
+    std::shared_ptr<FolderMedia> media_;
     fs::path target_;
     int fd_ = -1;
     std::uintmax_t size_ = 0;
@@ -216,10 +249,12 @@ public:
     ~FolderStream() override {
         if (fd_ >= 0) ::close(fd_);
         media_->openStreams_.erase(host_);
+        media_->changed();
     }
     std::uintmax_t size() const override { return size_; }
     void write(std::string_view bytes) override {
         if (fd_ < 0) throw MediaFailure{errkind::Media, {}};
+        media_->changed();
         if (int err = writeAllAt(fd_, bytes, static_cast<off_t>(size_)))
             hostFailure(err, "write", host_, err == ENOSPC ? errkind::DiskFull : errkind::Media,
                         "what was written before stays");
@@ -231,6 +266,7 @@ public:
         int err = errno;
         fd_ = -1;
         media_->openStreams_.erase(host_);
+        media_->changed();
         if (!closed) hostFailure(err, "write", host_, errkind::Media, "what was written before stays");
     }
 
@@ -263,20 +299,13 @@ std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) 
     fs::path cur = folder_;
     for (std::size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
-        std::optional<fs::path> found;
-        for (const auto& e : visibleEntries(cur)) {
-            if (e.name == path[i]) {
-                found = e.path;
-                break;
-            }
-        }
+        std::optional<VisibleEntry> found = entryNamed(cur, path[i]);
         if (!found) {
             if (last) return cur / path[i];
             return std::nullopt;
         }
-        std::error_code ec;
-        if (!last && !fs::is_directory(*found, ec)) return std::nullopt;
-        cur = *found;
+        if (!last && found->type != fs::file_type::directory) return std::nullopt;
+        cur = std::move(found->path);
     }
     exists = true;
     return cur;
@@ -288,13 +317,14 @@ std::optional<MediaNode> FolderMedia::find(const DosParts& path) {
     if (!p) return std::nullopt;
     MediaNode node;
     if (!exists) return node;
-    std::error_code ec;
-    if (fs::is_directory(*p, ec)) {
+    struct stat st {};
+    bool known = ::stat(p->c_str(), &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         node.kind = NodeKind::Directory;
-    } else if (fs::is_regular_file(*p, ec)) {
+    } else if (known && S_ISREG(st.st_mode)) {
         node.kind = NodeKind::File;
         auto open = openStreams_.find(*p);
-        node.size = open != openStreams_.end() ? open->second : fs::file_size(*p, ec);
+        node.size = open != openStreams_.end() ? open->second : static_cast<std::uintmax_t>(st.st_size);
     } else {
         node.kind = NodeKind::Other;
     }
@@ -338,7 +368,7 @@ bool FolderMedia::roomForEntry(const DosParts& dir) {
     return entries < kRootEntryLimit;
 }
 
-std::string FolderMedia::read(const DosParts& path, std::uintmax_t limit) {
+int FolderMedia::openFile(const DosParts& path, std::uintmax_t limit, std::uintmax_t& size) {
     bool exists = false;
     auto p = hostOf(path, exists);
     if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
@@ -352,26 +382,78 @@ std::string FolderMedia::read(const DosParts& path, std::uintmax_t limit) {
         ::close(fd);
         throw MediaFailure{errkind::FileNotFound, {}};
     }
+    size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > limit) {
+        ::close(fd);
+        throw MediaFailure{errkind::Media, {}};
+    }
     ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+std::string FolderMedia::read(const DosParts& path, std::uintmax_t limit) {
+    std::uintmax_t size = 0;
+    int fd = openFile(path, limit, size);
     std::string data, why;
+    data.reserve(static_cast<std::size_t>(size));
     bool whole = readAtMost(fd, limit, data, why);
     ::close(fd);
     if (!whole) throw MediaFailure{errkind::Media, {}};
     return data;
 }
 
+namespace {
+
+// A host file read a part at a time, where the part lies (pread).
+class FolderRead final : public MediaRead {
+public:
+    FolderRead(int fd, std::uintmax_t size) : fd_(fd), size_(size) {}
+    FolderRead(const FolderRead&) = delete;
+    FolderRead& operator=(const FolderRead&) = delete;
+    ~FolderRead() override { ::close(fd_); }
+    std::uintmax_t size() const override { return size_; }
+    std::string read(std::uintmax_t from, std::size_t count) override {
+        if (from >= size_) return {};
+        count = static_cast<std::size_t>(std::min<std::uintmax_t>(count, size_ - from));
+        std::string out(count, '\0');
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::pread(fd_, out.data() + done, count - done, static_cast<off_t>(from + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw MediaFailure{errkind::Media, {}};
+            if (n == 0) break;  // the file became shorter meanwhile
+            done += static_cast<std::size_t>(n);
+        }
+        out.resize(done);
+        return out;
+    }
+
+private:
+    int fd_;
+    std::uintmax_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaRead> FolderMedia::openRead(const DosParts& path, std::uintmax_t limit) {
+    std::uintmax_t size = 0;
+    int fd = openFile(path, limit, size);
+    return std::make_unique<FolderRead>(fd, size);
+}
+
 std::unique_ptr<MediaWrite> FolderMedia::replace(const DosParts& path) {
     bool exists = false;
     auto target = hostOf(path, exists);
     if (!target) throw MediaFailure{errkind::FileNotFound, {}};
-    if (building_) return std::make_unique<FolderBuildWrite>(*target);
-    return std::make_unique<FolderWrite>(*target);
+    if (building_) return std::make_unique<FolderBuildWrite>(shared_from_this(), *target);
+    return std::make_unique<FolderWrite>(shared_from_this(), *target);
 }
 
 std::unique_ptr<MediaStream> FolderMedia::stream(const DosParts& path, bool append) {
     bool exists = false;
     auto target = hostOf(path, exists);
     if (!target) throw MediaFailure{errkind::FileNotFound, {}};
+    changed();
     int flags = (append ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
@@ -397,6 +479,7 @@ void FolderMedia::removeFile(const DosParts& path) {
     bool exists = false;
     auto p = hostOf(path, exists);
     if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
+    changed();
     if (::unlink(p->c_str()) != 0) hostFailure(errno, "delete", *p, errkind::Media);
 }
 
@@ -404,6 +487,7 @@ void FolderMedia::makeDirectory(const DosParts& path) {
     bool exists = false;
     auto p = hostOf(path, exists);
     if (!p || exists) throw MediaFailure{errkind::Media, {}};
+    changed();
     std::error_code ec;
     if (!fs::create_directory(*p, ec)) hostFailure(ec ? ec.value() : EEXIST, "make", *p, errkind::Media);
 }
@@ -412,6 +496,7 @@ void FolderMedia::removeDirectory(const DosParts& path) {
     bool exists = false;
     auto p = hostOf(path, exists);
     std::error_code ec;
+    changed();
     // Empty as DOS sees it; the host path never leaves the folder.
     if (path.empty() || !p || !exists || !fs::remove(*p, ec)) throw MediaFailure{errkind::Media, {}};
 }
@@ -422,11 +507,40 @@ std::string FolderMedia::identity(const DosParts& path) {
     return p ? p->string() : std::string();
 }
 
-FilePlace FolderMedia::placeOf(const DosParts& path) { return mivo::placeOf(folder_, path); }
+FolderMedia::Layout& FolderMedia::layout() {
+    struct stat st {};
+    if (::stat(folder_.c_str(), &st) != 0) st = {};
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (!layout_ || layout_->changes != changes_ || layout_->inode != st.st_ino ||
+        !same(layout_->modified, st.st_mtim) || !same(layout_->statusChanged, st.st_ctim)) {
+        layout_.emplace();
+        layout_->changes = changes_;
+        layout_->inode = st.st_ino;
+        layout_->modified = st.st_mtim;
+        layout_->statusChanged = st.st_ctim;
+    }
+    return *layout_;
+}
 
-long FolderMedia::rootEntryCount() { return entryCountOf(folder_); }
+FilePlace FolderMedia::placeOf(const DosParts& path) {
+    Layout& l = layout();
+    auto at = l.places.find(path);
+    if (at == l.places.end()) at = l.places.emplace(path, mivo::placeOf(folder_, path)).first;
+    return at->second;
+}
 
-std::vector<long> FolderMedia::directorySectors(const DosParts& dir) { return directorySectorsOf(folder_, dir); }
+long FolderMedia::rootEntryCount() {
+    Layout& l = layout();
+    if (!l.rootEntries) l.rootEntries = entryCountOf(folder_);
+    return *l.rootEntries;
+}
+
+std::vector<long> FolderMedia::directorySectors(const DosParts& dir) {
+    Layout& l = layout();
+    auto at = l.sectors.find(dir);
+    if (at == l.sectors.end()) at = l.sectors.emplace(dir, directorySectorsOf(folder_, dir)).first;
+    return at->second;
+}
 
 bool FolderMedia::isTemporaryName(std::string_view hostName) {
     if (hostName == kOldTempName) return true;

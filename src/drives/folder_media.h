@@ -5,8 +5,12 @@
 // in a folder being built aside (a diskette replaced whole), which no one sees
 // until it is swapped in whole: there files are written in place.
 #pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "drives/drive_media.h"
 
@@ -39,6 +43,7 @@ public:
     bool roomForEntry(const DosParts& dir) override;
 
     std::string read(const DosParts& path, std::uintmax_t limit) override;
+    std::unique_ptr<MediaRead> openRead(const DosParts& path, std::uintmax_t limit) override;
     std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
     std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
     void removeFile(const DosParts& path) override;
@@ -50,18 +55,41 @@ public:
     long rootEntryCount() override;
     std::vector<long> directorySectors(const DosParts& dir) override;
 
+    // A write through this media began, went on or ended: what the timing
+    // model worked out of the folder is worked out again.
+    void changed() { ++changes_; }
+
 private:
     friend class FolderStream;
+    // The timing model lays the whole folder out (every entry listed, every
+    // size read) to tell where one file lies. What it worked out is kept
+    // while no write went through this media and the host folder's own
+    // change times are the same; a change made around it elsewhere in the
+    // folder can only leave the drive's timing a little off, never its data.
+    struct Layout {
+        std::uint64_t changes = 0;
+        struct timespec modified {}, statusChanged {};
+        ino_t inode = 0;
+        std::optional<long> rootEntries;
+        std::map<DosParts, FilePlace> places;
+        std::map<DosParts, std::vector<long>> sectors;
+    };
+    Layout& layout();
     // The host path of a DOS path: existing components matched case-
     // insensitively, a missing last one in upper case. Nullopt when a
     // directory on the way is missing.
     std::optional<std::filesystem::path> hostOf(const DosParts& path, bool& exists);
+    // The regular file a DOS path names, opened for reading: its descriptor
+    // and size. Throws MediaFailure (FileNotFound, or Media past `limit`).
+    int openFile(const DosParts& path, std::uintmax_t limit, std::uintmax_t& size);
 
     std::filesystem::path folder_;
     bool building_ = false;
     // Files a stream write holds open: the size their directory entries show
     // until they are closed (what DIR sees while its own output goes there).
     std::map<std::filesystem::path, std::uintmax_t> openStreams_;
+    std::uint64_t changes_ = 0;
+    std::optional<Layout> layout_;
 };
 
 }  // namespace mivo

@@ -31,7 +31,9 @@ std::optional<BatchLine> readBatchLine(BatchReader& r, std::size_t offset) {
 }
 
 std::optional<BatchLine> readBatchLine(Drive& d, const std::string& path, std::size_t offset) {
-    FileReader file = d.openRead(path);
+    // Only the records the line lies in are read, so a line costs the same
+    // wherever it is in the file.
+    FileReader file = d.openReadInParts(path);
     DriveBatchReader r(file);
     std::optional<BatchLine> line = readBatchLine(r, offset);
     file.close();
