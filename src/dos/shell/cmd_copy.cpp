@@ -78,6 +78,99 @@ struct Source {
     std::string content;
 };
 
+// The files COPY reads: the keyboard's text, or each file the source names
+// (one it cannot read is said and left out). Nothing when it has said why
+// there is nothing to copy.
+std::optional<std::vector<Source>> gatherSources(DosSession& s, const DosPath& src, bool fromKeyboard,
+                                                 bool& many) {
+    std::vector<Source> sources;
+    if (fromKeyboard) {
+        sources.push_back({"CON", "CON", 0, {}, keyboardText(s)});
+        return sources;
+    }
+    Drive* sd = driveOrComplain(s, src.drive);
+    if (!sd) return std::nullopt;
+    DosPath pattern = directoryPattern(s, *sd, src, "*.*");
+    many = pattern.hasWildcards();
+    std::vector<DosEntry> found = matchingEntries(s, *sd, pattern, false);
+    if (found.empty()) {
+        s.outLine("File not found");
+        s.outLine(countLine(0));
+        return std::nullopt;
+    }
+    for (const auto& e : found) {
+        std::string path = joinDosPath(pattern.dir, e.name);
+        Source so;
+        so.display = std::string(1, pattern.drive) + ":" + (pattern.explicitDir ? path : e.name);
+        so.name = e.name;
+        so.drive = pattern.drive;
+        so.path = path;
+        try {
+            so.content = readDosFile(s, *sd, path);
+        } catch (const DiskError&) {
+            s.outLine("File not found");
+            continue;
+        }
+        sources.push_back(std::move(so));
+    }
+    return sources;
+}
+
+// Sends the sources to a device (the screen, the printer, nowhere); the
+// number sent.
+int deliverToDevice(DosSession& s, Device device, const std::vector<Source>& sources, bool many) {
+    int copied = 0;
+    for (const auto& so : sources) {
+        if (many) s.outLine(so.display);
+        if (device == Device::Con) s.out(textBeforeEof(so.content));
+        if (device == Device::Prn && !sendToPrinter(s, textBeforeEof(so.content))) continue;
+        ++copied;
+    }
+    return copied;
+}
+
+// Writes the sources under `target`: one file joined from several, or each
+// under its own name (or the target's pattern of it); the number written. It
+// stops at the first file it cannot write, having said why.
+int deliverToFiles(DosSession& s, Drive& dd, const DosPath& target, const std::vector<Source>& sources, bool many,
+                   bool fromKeyboard) {
+    const bool join = many && !target.name.empty() && !target.hasWildcards();
+    int copied = 0;
+    std::string joined;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& so = sources[i];
+        if (many) s.outLine(so.display);
+        std::string name = target.name.empty() ? so.name : applyPattern(target.name, so.name);
+        if (fromKeyboard && target.name.empty()) {
+            s.outLine("File creation error");
+            return copied;
+        }
+        if (join) {
+            joined += textBeforeEof(so.content);
+            if (i + 1 < sources.size()) continue;
+            joined += '\x1a';
+        }
+        std::string path = joinDosPath(target.dir, canonicalDosName(name).empty() ? name : canonicalDosName(name));
+        if (!fromKeyboard && !join) {
+            Drive* sd = s.drive(so.drive);
+            auto a = sd ? sd->fileIdentity(so.path) : std::nullopt;
+            auto b = dd.fileIdentity(path);
+            if (a && b && *a == *b) {
+                s.outLine("File cannot be copied onto itself");
+                return copied;
+            }
+        }
+        try {
+            writeDosFile(s, dd, path, join ? std::string_view(joined) : std::string_view(so.content));
+            copied = join ? 1 : copied + 1;
+        } catch (const DiskError& e) {
+            s.outLine(e.kind == errkind::DiskFull ? "Insufficient disk space" : "File creation error");
+            return copied;
+        }
+    }
+    return copied;
+}
+
 }  // namespace
 
 void cmdCopy(DosSession& s, std::string_view tail) {
@@ -103,95 +196,18 @@ void cmdCopy(DosSession& s, std::string_view tail) {
         s.outLine(countLine(0));
         return;
     }
-    Device dstDevice = deviceNamed(dst->name);
-
-    // Gather the sources.
-    std::vector<Source> sources;
     bool many = false;
-    if (fromKeyboard) {
-        sources.push_back({"CON", "CON", 0, {}, keyboardText(s)});
-    } else {
-        Drive* sd = driveOrComplain(s, src->drive);
-        if (!sd) return;
-        DosPath pattern = directoryPattern(s, *sd, *src, "*.*");
-        many = pattern.hasWildcards();
-        std::vector<DosEntry> found = matchingEntries(s, *sd, pattern, false);
-        if (found.empty()) {
-            s.outLine("File not found");
-            s.outLine(countLine(0));
-            return;
-        }
-        for (const auto& e : found) {
-            std::string path = joinDosPath(pattern.dir, e.name);
-            Source so;
-            so.display = std::string(1, pattern.drive) + ":" + (pattern.explicitDir ? path : e.name);
-            so.name = e.name;
-            so.drive = pattern.drive;
-            so.path = path;
-            try {
-                so.content = readDosFile(s, *sd, path);
-            } catch (const DiskError&) {
-                s.outLine("File not found");
-                continue;
-            }
-            sources.push_back(std::move(so));
-        }
-    }
-
-    // Where they go: a device, one file (joined when there are several), or
-    // each into a directory under its own name.
+    const std::optional<std::vector<Source>> sources = gatherSources(s, *src, fromKeyboard, many);
+    if (!sources) return;
     int copied = 0;
-    auto finish = [&] { s.outLine(countLine(copied)); };
-    if (dstDevice != Device::None) {
-        for (const auto& so : sources) {
-            if (many) s.outLine(so.display);
-            if (dstDevice == Device::Con) s.out(textBeforeEof(so.content));
-            if (dstDevice == Device::Prn && !sendToPrinter(s, textBeforeEof(so.content))) continue;
-            ++copied;
-        }
-        finish();
-        return;
+    if (Device device = deviceNamed(dst->name); device != Device::None) {
+        copied = deliverToDevice(s, device, *sources, many);
+    } else {
+        Drive* dd = driveOrComplain(s, dst->drive);
+        if (!dd) return;
+        copied = deliverToFiles(s, *dd, directoryPattern(s, *dd, *dst, ""), *sources, many, fromKeyboard);
     }
-    Drive* dd = driveOrComplain(s, dst->drive);
-    if (!dd) return;
-    DosPath target = directoryPattern(s, *dd, *dst, "");
-    bool join = many && !target.name.empty() && !target.hasWildcards();
-    std::string joined;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const Source& so = sources[i];
-        if (many) s.outLine(so.display);
-        std::string name = target.name.empty() ? so.name : applyPattern(target.name, so.name);
-        if (fromKeyboard && target.name.empty()) {
-            s.outLine("File creation error");
-            finish();
-            return;
-        }
-        if (join) {
-            joined += textBeforeEof(so.content);
-            if (i + 1 < sources.size()) continue;
-            joined += '\x1a';
-        }
-        std::string path = joinDosPath(target.dir, canonicalDosName(name).empty() ? name : canonicalDosName(name));
-        if (!fromKeyboard && !join) {
-            Drive* sd = s.drive(so.drive);
-            auto a = sd ? sd->fileIdentity(so.path) : std::nullopt;
-            auto b = dd->fileIdentity(path);
-            if (a && b && *a == *b) {
-                s.outLine("File cannot be copied onto itself");
-                finish();
-                return;
-            }
-        }
-        try {
-            writeDosFile(s, *dd, path, join ? std::string_view(joined) : std::string_view(so.content));
-            copied = join ? 1 : copied + 1;
-        } catch (const DiskError& e) {
-            s.outLine(e.kind == errkind::DiskFull ? "Insufficient disk space" : "File creation error");
-            finish();
-            return;
-        }
-    }
-    finish();
+    s.outLine(countLine(copied));
 }
 
 }  // namespace mivo
