@@ -7,9 +7,11 @@
 
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
+#include "front/common/user_machine_folder.h"
 #include "front/session/headless_session.h"
 #include "front/terminal/terminal.h"
 #include "front/text/text_session.h"
+#include "front/window/failure_box.h"
 #include "front/window/window_session.h"
 
 using namespace mivo;
@@ -39,6 +41,15 @@ int runInTerminal(const Options& o, std::string& err) {
         err);
 }
 
+// Points the run at the machine folder in the user's data folder, making the
+// folders above it that are missing; 0, or 2 with `err` set.
+int useUserMachineFolder(Options& o, std::string& err) {
+    auto folder = userMachineFolder(err);
+    if (!folder || !makeUserMachineParents(*folder, err)) return 2;
+    o.machine = folder->string();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,14 +68,21 @@ int main(int argc, char** argv) {
         std::cout << "mivo " << MIVO_VERSION << "\n";
         return 0;
     }
-    int status = o.window     ? runWindowSession(o, err)
+    int status = 0;
+    if (o.userMachine) status = useUserMachineFolder(o, err);
+    if (status == 0) {
+        status = o.window       ? runWindowSession(o, err)
                  : o.text       ? runTextSession(o, err)
                  : o.headless() ? runHeadlessSession(o, err)
                                 : runInTerminal(o, err);
+    }
     if (status == 1 && !err.empty()) {
         std::cerr << usageErrorText(err);
     } else if (!err.empty()) {
         std::cerr << "mivo: " << err << "\n";
     }
+    // Started from the desktop, nobody reads standard error: the failure is
+    // shown in a box as well, where a display is there to show one.
+    if (o.userMachine && o.window && status != 0 && !err.empty()) showFailureBox("mivo: " + err);
     return status;
 }

@@ -20,6 +20,7 @@ TEST(UsageError, OneLineThenSeeHelp) {
         {"vomem --keys", "mivo: --keys needs a value"},
         {"--model 300", "mivo: --model takes a number from 0 to 255"},
         {"vomem --keys '<NoSuchKey>'", ""},  // a bad key script: its own message
+        {"--machine m --user-machine", "mivo: give --machine or --user-machine, not both"},
         {"--dump d.txt", "mivo: --dump, --trace, --png and --png-dir go with --keys or --keys-file"},
     };
     for (const Case& k : cases) {

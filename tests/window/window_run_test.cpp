@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "harness.h"
@@ -364,6 +366,52 @@ TEST_F(WindowRun, AVomemRunThatEndsKeepsItsLastScreenUntilAKey) {
     EXPECT_EQ(waitForExit(1), -1) << "the window closed without a key";
     keys(id, "space");
     EXPECT_EQ(waitForExit(30), 0) << readBytes(dir / "mivo.log");
+}
+
+// Started from the desktop (--user-machine), a machine folder another mivo
+// has is said in a message box, before any window of the Mivo opens, and on
+// standard error; the run ends when the box is closed.
+TEST_F(WindowRun, AStartFromTheDesktopShowsAFolderInUseInAMessageBox) {
+    const fs::path data = dir / "data";
+    ShellResult made = runShell("XDG_DATA_HOME=" + shellQuoted(data.string()) + " " + shellQuoted(MIVO_BINARY) +
+                                    " vomem --user-machine --keys ''",
+                                dir.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const fs::path machine = data / "mivo" / "machine";
+    int held = ::open(machine.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    startMivo({"--window", "--user-machine"});
+    ::unsetenv("XDG_DATA_HOME");
+    // The box is the only window on the display besides the root (its UTF-8
+    // title is not one xdotool's name search reads, so any window is looked for).
+    const std::string root = xdo("search --maxdepth 0 --class ''").out;
+    std::vector<std::string> windows;
+    for (int i = 0; i < 200 && windows.empty(); ++i) {
+        std::istringstream ids(xdo("search --class ''").out);
+        for (std::string w; std::getline(ids, w);)
+            if (!w.empty() && w + "\n" != root) windows.push_back(w);
+        if (windows.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(windows.size(), 1u) << "not one message box alone: " << readBytes(dir / "mivo.log");
+    const std::string id = windows[0];
+    EXPECT_NE(readBytes(dir / "mivo.log").find("is in use by"), std::string::npos) << readBytes(dir / "mivo.log");
+    EXPECT_EQ(waitForExit(1), -1) << "the box closed by itself";
+    keys(id, "Return");
+    EXPECT_EQ(waitForExit(30), 2) << readBytes(dir / "mivo.log");
+    ::close(held);
+}
+
+// With no display, the failure goes to standard error alone, at once.
+TEST_F(WindowRun, AStartFromTheDesktopWithNoDisplaySaysSoOnStandardError) {
+    ShellResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME=" +
+                                 shellQuoted((dir / "data").string()) + " " + shellQuoted(MIVO_BINARY) +
+                                 " --window --user-machine",
+                             dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("mivo: cannot open a window"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ bool machine(Options& o, const std::string& v, std::string& error) {
         return false;
     }
     o.machine = v;
+    o.machineGiven = true;
     return true;
 }
 
@@ -71,6 +72,9 @@ bool maxSteps(Options& o, const std::string& v, std::string& error) {
 
 constexpr CommandLineOption kOptions[] = {
     {"--machine", "", "DIR", "the machine folder (default: mivo-machine)", machine},
+    {"--user-machine", "", "",
+     "the machine folder in the user's data folder\n($XDG_DATA_HOME/mivo/machine); with --window a failure to\nstart is shown in a message box too",
+     [](Options& o, const std::string&, std::string&) { return o.userMachine = true; }},
     {"--window", "", "", "in a desktop window (takes --trace, --dump and --png too)",
      [](Options& o, const std::string&, std::string&) { return o.window = true; }},
     {"--text", "", "",
@@ -98,6 +102,7 @@ constexpr std::size_t kMeaningColumn = 22;
 // Options given together that do not go together; the message names why.
 std::string conflictIn(const Options& o) {
     if (o.keys && o.keysFile) return "give --keys or --keys-file, not both";
+    if (o.machineGiven && o.userMachine) return "give --machine or --user-machine, not both";
     if (o.mode == Options::Mode::Boot && o.driveC) return "mivo boot refuses --drive C=: power-on empties drive C:";
     if (o.window && o.headless()) return "--window takes its keys from the window, not from --keys or --keys-file";
     if (o.window && o.pngDir) return "--png-dir goes with --keys or --keys-file";

@@ -1,6 +1,7 @@
 #include "front/window/window_session.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "front/audio/sdl_library.h"
 #include "front/session/headless_session.h"
@@ -70,6 +71,10 @@ int runWindowSession(const Options& o, std::string& err) {
     if (!files.open(o, err)) return 2;
     const PsfFont* font = screenFont(err);
     if (!font) return 2;
+    // A machine folder another mivo has is said before any window opens.
+    MachineFolder folder(o.machine);
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder.root(), ec) && !folder.lock(err)) return 2;
     SdlVideo sdl;
     if (!sdl.load(err)) {
         err = "cannot open a window: " + err;
@@ -81,7 +86,7 @@ int runWindowSession(const Options& o, std::string& err) {
         return 2;
     }
     WindowHost host(sdl, window.window(), *font, files.trace());
-    Machine machine(host, MachineFolder(o.machine));
+    Machine machine(host, folder);
     host.attach(machine);
     // The files are whole before the last screen is held, so whoever reads
     // the trace knows the run has ended.
