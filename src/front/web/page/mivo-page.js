@@ -704,7 +704,10 @@ const mivoPage = (() => {
   function start() {
     wire();
     if (!navigator.locks) {
-      startProgram();
+      // Without the tab lock (only in a secure context) a second tab could
+      // overwrite this one's shelf: the page stays off and says why.
+      say("The Mivo needs this page served over HTTPS or from localhost: only there can it keep a second tab from overwriting its diskettes.");
+      $("first-step").hidden = true;
       return;
     }
     navigator.locks.request("mivo-shelf", { ifAvailable: true }, (lock) => {
