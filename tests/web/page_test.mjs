@@ -13,9 +13,10 @@
 //    exported as an image (<ExportImage>) as the native program exports it;
 //  - a new blank diskette (an image) written by a DOS COPY is, after a
 //    reload, on the shelf as the native run leaves it, byte for byte;
-//  - uploads, one table: each folder or image is added or refused with its
-//    message, and after a reload the stored shelf holds exactly the added
+//  - uploads, one table: each folder or image (chosen, or dropped on the
+//    page) is added or refused with its message, and after a reload the stored shelf holds exactly the added
 //    ones (nothing put aside is left);
+//  - once DOS prints, the page offers the printout;
 //  - each control while the Mivo is off, and while a second tab waits for
 //    the shelf, works or says why not, with no page error;
 //  - a reset asked for in a waiting tab, or before the program has loaded,
@@ -62,6 +63,21 @@ function makeFolder(folder, files) {
   return folder;
 }
 
+// What DOS prints goes to printer.txt, and the page then offers it.
+async function printout(page) {
+  const hiddenBefore = await page.evaluate(() => document.getElementById("printout").hidden);
+  for (const burst of ["{A=dos}<Ctrl-Alt-Del>", "echo<Space>printed<Space>here>prn<Enter>"]) {
+    await untilWaiting(page);
+    await playBurst(page, burst);
+  }
+  await untilWaiting(page);
+  const after = await page.evaluate(() => ({
+    hidden: document.getElementById("printout").hidden,
+    text: new TextDecoder().decode(mivoFile("printer.txt") || new Uint8Array()),
+  }));
+  check(hiddenBefore && !after.hidden && /printed here/.test(after.text), "once DOS has printed, the page offers the printout", JSON.stringify(after));
+}
+
 // Uploads, one table: a folder (or an image) from the host, the message the
 // page gives, and the diskette it adds (none for a refusal). After them all,
 // a reload: the stored shelf holds what was there and the added ones, and
@@ -82,12 +98,16 @@ async function uploads(page, exportedImage) {
     { name: "a path longer than DOS takes", folder: "Deep",
       files: { "DIRNAME1/DIRNAME2/DIRNAME3/DIRNAME4/DIRNAME5/DIRNAME6/DIRNAME7/F.TXT": "x" },
       said: /^Not added: .*DIRNAME7\\F\.TXT: its path is longer than DOS takes \(63 characters\), and the image would leave it out$/ },
-    { name: "an empty folder", folder: "Empty", files: {}, said: /^Not added: the folder has no files$/ },
+    // A folder picker with nothing in it gives no files (a browser may not
+    // even report the choice): the page's handling of that, called directly.
+    { name: "an empty folder", empty: true, said: /^Not added: the folder has no files$/ },
     { name: "a name longer than DOS's", folder: "Long", files: { "a long name.txt": "x" },
       said: /^Not added: a long name\.txt is not a DOS file name \(8\.3\)$/ },
     { name: "more than a diskette holds", folder: "Big", files: { "BIG.DAT": Buffer.alloc(400000) },
       said: /^Not added: the files need 400384 bytes, and a diskette holds 362496$/ },
     { name: "a diskette image", image: "Backup.img", bytes: exportedImage, said: /^New diskette backup \(an image\) on the shelf$/, adds: "backup" },
+    { name: "an image dropped on the page", drop: "Dropped.img", bytes: exportedImage,
+      said: /^New diskette dropped \(an image\) on the shelf$/, adds: "dropped" },
     { name: "an image of the wrong size", image: "short.img", bytes: exportedImage.subarray(0, 1000),
       said: /^Not added: short\.img is not a 360 KB diskette image$/ },
     { name: "an image with no boot sector", image: "zeros.img", bytes: Buffer.alloc(368640), said: /^Not added: bad boot sector/ },
@@ -98,7 +118,16 @@ async function uploads(page, exportedImage) {
   const added = [];
   for (const row of rows) {
     await page.evaluate(() => (document.getElementById("message").textContent = ""));
-    if (row.image) {
+    if (row.empty) {
+      await page.evaluate(() => mivoPage.addFolderFromInput([]));
+    } else if (row.drop) {
+      await page.evaluate((name, b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const data = new DataTransfer();
+        data.items.add(new File([bytes], name));
+        document.getElementById("screen").dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, row.drop, row.bytes.toString("base64"));
+    } else if (row.image) {
       const file = path.join(work, "images", row.image);
       mkdirSync(path.dirname(file), { recursive: true });
       writeFileSync(file, row.bytes);
@@ -499,6 +528,7 @@ print(",".join(sorted(i.filename for i in z.infolist())))
   await untilWaiting(page);
   check((await pageImage()).equals(nativeImage), "after a reload the image is on the shelf as it was written, byte for byte");
 
+  await printout(page);
   await uploads(page, exported);
   await controlsWhileOff(page);
   const last = await resetWhileWaiting(page);

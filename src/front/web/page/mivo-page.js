@@ -760,7 +760,10 @@ const mivoPage = (() => {
     inputPending: () => inputs.length > 0,
     draw,
     status,
-    setWaiting: (w) => (waitingForKey = w),
+    setWaiting: (w) => {
+      waitingForKey = w;
+      if (w) showPrintout(); // what was printed since is offered at the next key wait
+    },
     tone,
     silence,
     save,
@@ -769,8 +772,13 @@ const mivoPage = (() => {
     // for the page and its tests
     start,
     waiting: () => powered && waitingForKey && inputs.length === 0,
+    // "waiting" (for a key, none pending), "off" (waiting for the power
+    // switch), "busy" (working, or between the two) or "loading".
+    state: () =>
+      !ready ? "loading" : powered ? (waitingForKey && inputs.length === 0 ? "waiting" : "busy") : powerOnWanted ? "off" : "busy",
     firstFrame: () => firstFrame,
     disketteZip,
+    addFolderFromInput,
     push,
     file: mivoFileBytes,
     fit,
