@@ -18,11 +18,11 @@ std::map<std::string, std::string> filesOf(const fs::path& folder) {
     return files;
 }
 
-// The options diskette as a new shelf holds it.
-std::map<std::string, std::string> shippedOptions() {
+// A built-in diskette as a new shelf holds it.
+std::map<std::string, std::string> shipped(const std::string& name) {
     std::map<std::string, std::string> files;
     for (const auto& d : builtinDiskettes())
-        if (d.name == kOptionsDisketteName)
+        if (d.name == name)
             for (const auto& f : d.files) files[f.path] = f.content;
     return files;
 }
@@ -41,6 +41,15 @@ TEST(ForgottenSwap, TheOptionsDisketteIsUnchangedAndTheScreenAsksAgain) {
         // that the DOS diskette is not in: it asks for it and waits.
         {"backup, DOS diskette at the label screen", "<Space> a b c d", "forgotten_swap/backup_label.dump",
          "@command ECHO Insert Original DOS diskette"},
+        // DISKCOPY's TARGET prompt: dos stays in A: instead of blank1. The
+        // copy is refused, and the batch, finding the DOS diskette, goes on
+        // to delete from it: DOS says the diskette is write-protected.
+        {"backup, blank diskette at DISKCOPY's target", "<Space> a b {A=dos}c d e f n", "forgotten_swap/backup_target.dump",
+         "@command DEL A:BASIC.COM"},
+        // The stage-4 run asks for the application diskette; options stays
+        // in A:. The patch of its CONFIG.SYS is refused, and the run says why.
+        {"application, application diskette at the patch prompt", "<PgDn> <Space> a <Space> <Space>",
+         "forgotten_swap/application_patch.dump", "@marker 4"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -48,7 +57,8 @@ TEST(ForgottenSwap, TheOptionsDisketteIsUnchangedAndTheScreenAsksAgain) {
         fs::path m = dir / "m";
         RunResult r = runHeadless(m, row.keys, {"boot"});
         ASSERT_EQ(r.status, 3) << r.error;
-        EXPECT_EQ(filesOf(m / "diskettes" / "options"), shippedOptions());
+        // Neither diskette that ships write-protected has changed.
+        for (const char* name : {"options", "dos"}) EXPECT_EQ(filesOf(m / "diskettes" / name), shipped(name)) << name;
         EXPECT_TRUE(hasEvent(r.trace, row.event));
         expectGolden(row.golden, r.dump);
     }

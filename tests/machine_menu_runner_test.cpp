@@ -9,6 +9,7 @@
 #include "front/live/machine_menu_runner.h"
 #include "front/common/shelf_view.h"
 #include "front/headless/headless_host.h"
+#include "machine/diskettes_put_back.h"
 #include "harness.h"
 
 namespace mivo {
@@ -48,7 +49,7 @@ struct MenuRun {
 TEST(MachineMenuRunner, KeysMoveChooseAndCloseTheMenuAndTheShelfList) {
     const std::string options = kOptionsDisketteName;
     const std::string menu = "Machine|Diskette for drive A:...";
-    const std::string shelfOnA = "Diskette for drive A:|* " + options;
+    const std::string shelfOnA = "Diskette for drive A:|* " + options + " [WP]";  // options ships write-protected
     struct Case {
         const char* what;
         bool muted;
@@ -170,6 +171,51 @@ TEST(MachineMenuRunner, ChoicesActOnTheMachineAndTheMenuFollowsIt) {
     EXPECT_EQ(r.shown.at(1), "Diskette for drive A:|  " + first);
     EXPECT_EQ(out.message, "Diskette " + first + " in drive A:");
     EXPECT_EQ(r.machine.folder.disketteInA(), first);
+}
+
+TEST(MachineMenuRunner, PutBackListsTheChangedBuiltInDiskettesAndAsksFirst) {
+    MenuRun r;
+    r.machine.originalDiskettes = &originalDiskettes();
+    // Entries: Diskette for drive A:..., Eject, Write-protect tab, New blank
+    // diskette, Export options as options.img, Put back the built-in diskettes.
+    const std::vector<MenuKey> toPutBack(5, move(MenuMove::Down));
+    auto withKeys = [&](std::vector<MenuKey> more) {
+        std::vector<MenuKey> keys = toPutBack;
+        keys.push_back(key(K::Choose));
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    };
+    const std::string entry = "Machine|Put back the built-in diskettes";
+
+    // All as they came: it says so and closes.
+    MenuOutcome out = r.run(false, withKeys({}));
+    EXPECT_EQ(r.shown.back(), entry);
+    EXPECT_EQ(out.message, "The built-in diskettes are as they came");
+
+    const std::filesystem::path shelf = r.machine.folder.shelf();
+    test::writeBytes(shelf / "app" / "LEDGER.DAT", "patched\r\n");
+    std::filesystem::permissions(shelf / "dos", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    test::writeBytes(shelf / "dos" / "MORE.COM", "changed");
+    // The question names them; "Keep them as they are" and Esc go back to the menu untouched.
+    const std::string ask = "Put back the built-in diskettes|Put back dos, app";
+    for (const auto& keys : {withKeys({move(MenuMove::Down), key(K::Choose), key(K::Back)}),
+                             withKeys({key(K::Back), key(K::Back)})}) {
+        r.shown.clear();
+        out = r.run(false, keys);
+        EXPECT_EQ(r.shown.at(6), ask);
+        EXPECT_EQ(r.shown.back(), entry);  // the menu again, where it was
+        EXPECT_FALSE(out.message);
+        EXPECT_EQ(test::readBytes(shelf / "app" / "LEDGER.DAT"), "patched\r\n");
+    }
+    // Enter on the first puts them back; the old ones stay, renamed.
+    r.shown.clear();
+    out = r.run(false, withKeys({key(K::Choose)}));
+    EXPECT_EQ(r.shown.back(), ask);
+    EXPECT_EQ(out.message, "Put back dos, app; the old ones are now dos-old1, app-old1");
+    EXPECT_EQ(test::readBytes(shelf / "app-old1" / "LEDGER.DAT"), "patched\r\n");
+    EXPECT_EQ(test::readBytes(shelf / "dos-old1" / "MORE.COM"), "changed");
+    EXPECT_TRUE(changedOriginalDiskettes(r.machine).empty());
 }
 
 TEST(MachineMenuRunner, AnEmptyShelfSaysSoAndClosesTheMenu) {

@@ -220,7 +220,7 @@ TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
     EXPECT_EQ(label(MenuChoice::WriteProtect), "Write-protect tab: on");
     auto labels = shelfLabels(machine, {"blank1", std::string(kOptionsDisketteName)});
     EXPECT_EQ(labels[0], "* blank1 [WP]");
-    EXPECT_EQ(labels[1], std::string("  ") + kOptionsDisketteName);
+    EXPECT_EQ(labels[1], std::string("  ") + kOptionsDisketteName + " [WP]");  // as it ships
 
     EXPECT_EQ(applyInput(machine, {MachineInput::Kind::FlipWriteProtect, {}}), "Diskette in A: is writable");
     EXPECT_NE(mode() & 0200, 0u);

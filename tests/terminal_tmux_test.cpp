@@ -456,7 +456,8 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
     Tmux t(dir.path(), 80, 30, paneCommand(vomem()));
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
-    EXPECT_TRUE(t.shows(" A: options CAPS "));  // the completion screen forces Caps Lock
+    // The completion screen forces Caps Lock; options ships write-protected.
+    EXPECT_TRUE(t.shows(" A: options [WP] CAPS "));
 
     // Entries: Diskette for drive A:..., Eject, Write-protect tab, New blank diskette, ...
     t.sendKeys("F11");

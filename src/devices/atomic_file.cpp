@@ -21,8 +21,8 @@ std::filesystem::path folderOf(const std::filesystem::path& p) {
     return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
 }
 
-// Renames `from` to `to` only where nothing stands at `to`, in one step
-// where the host can (no other process can slip a file in between).
+}  // namespace
+
 int renameToNewPath(const char* from, const char* to) {
 #if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -39,7 +39,6 @@ int renameToNewPath(const char* from, const char* to) {
     if (::lstat(to, &st) == 0) return EEXIST;
     return ::rename(from, to) == 0 ? 0 : errno;
 }
-}  // namespace
 
 void setSyncWrites(bool sync) { g_syncWrites = sync; }
 bool syncWrites() { return g_syncWrites; }

@@ -55,6 +55,11 @@ private:
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::string& error, CommitTo to = CommitTo::Any);
 
+// Renames `from` to `to` only where nothing stands at `to`, in one step
+// where the host can (no other process can slip a file in between); a
+// folder too. 0, or the errno (EEXIST: something is at `to`).
+int renameToNewPath(const char* from, const char* to);
+
 // The most a host file read whole may hold unless a caller says otherwise.
 inline constexpr std::uintmax_t kHostFileLimit = 16u << 20;
 

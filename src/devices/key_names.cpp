@@ -74,7 +74,7 @@ const std::vector<std::string_view>& scriptKeyNames() {
         std::vector<std::string_view> v;
         for (const auto& k : namedKeys()) v.push_back(k.name);
         for (std::string_view n : {"F9", "F10", "CapsLock", "Ctrl-Alt-Del", "PowerOff", "WriteProtect", "NewDiskette",
-                                   "ExportImage"})
+                                   "ExportImage", "PutBackDiskettes"})
             v.push_back(n);
         return v;
     }();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drives/drive.h"
 #include "drives/faults.h"
@@ -35,6 +36,9 @@ public:
     // When drive A: is mapped to a host folder by the command line, the shelf
     // does not decide what is in it until a diskette is changed.
     bool driveAFixed = false;
+    // The diskettes the shelf came with that can be put back as they came
+    // (set up with the machine folder; none: nothing to put back).
+    const std::vector<DisketteImage>* originalDiskettes = nullptr;
 
     Drive* drive(char letter);
 

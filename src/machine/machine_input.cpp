@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "shelf/image_export.h"
+#include "shelf/write_protect_tab.h"
+#include "machine/diskettes_put_back.h"
 #include "machine/machine.h"
 
 namespace fs = std::filesystem;
@@ -22,8 +24,8 @@ std::string changeDiskette(Machine& m, const std::string& name) {
     return name.empty() ? "Drive A: is empty" : "Diskette " + name + " in drive A:";
 }
 
-// The tab is the mode bits of the diskette's folder or image file: closed, no
-// write bit at all; opened, the owner's write bit back.
+// The tab is the mode bits of the diskette's folder or image file
+// (shelf/write_protect_tab.h); a host that keeps none says so.
 std::string flipWriteProtect(Machine& m) {
     auto folder = m.driveA.mediaPath();
     std::error_code ec;
@@ -32,15 +34,12 @@ std::string flipWriteProtect(Machine& m) {
         return "No diskette in drive A:";
     }
     bool wasProtected = m.driveA.writeProtected();
-    constexpr fs::perms kAllWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (wasProtected) {
-        fs::permissions(*folder, fs::perms::owner_write, fs::perm_options::add, ec);
-    } else {
-        fs::permissions(*folder, kAllWrite, fs::perm_options::remove, ec);
-    }
-    if (ec) {
-        m.trace("@write-protect-error " + ec.message());
-        return "Cannot change the write-protect tab: " + ec.message();
+    std::string why;
+    if (!setWriteProtectTab(*folder, !wasProtected, why)) {
+        m.trace("@write-protect-error " + why);
+        std::string said = "Cannot change the write-protect tab: " + why;
+        m.host.notice(m, said);
+        return said;
     }
     m.trace(std::string("@write-protect A ") + (wasProtected ? "off" : "on"));
     return wasProtected ? "Diskette in A: is writable" : "Diskette in A: is write-protected";
@@ -89,6 +88,7 @@ std::string applyInput(Machine& m, const MachineInput& input) {
         case MachineInput::Kind::FlipWriteProtect: return flipWriteProtect(m);
         case MachineInput::Kind::NewBlankDiskette: return makeBlankDiskette(m);
         case MachineInput::Kind::ExportImage: return exportImage(m, input.text.empty() ? m.disketteName() : input.text);
+        case MachineInput::Kind::PutBackDiskettes: return putBackChangedDiskettes(m);
     }
     return {};
 }

@@ -1,7 +1,7 @@
 // What comes to the machine from outside the program: keys typed, Caps Lock,
 // the restart keys and the power switch, diskettes in drive A: and their
-// write-protect tab, new blank diskettes for the shelf and images of its
-// folder diskettes. Every front-end
+// write-protect tab, new blank diskettes for the shelf, images of its
+// folder diskettes and the original diskettes put back. Every front-end
 // maps its own input (terminal keys, the machine menu, a key script) onto
 // these and hands them to applyInput, the one place they act.
 #pragma once
@@ -23,6 +23,8 @@ struct MachineInput {
         NewBlankDiskette,  // a new empty diskette image on the shelf, blankN.img (the first free N)
         ExportImage,       // the shelf's folder diskette `text` (empty: the one in A:) as an image
                            // beside it, diskettes/NAME.img
+        PutBackDiskettes,  // the original diskettes that differ from how they came are put back,
+                           // the ones there now kept on the shelf under new names
     };
     Kind kind;
     std::string text;  // the character, the key string, or the diskette
@@ -32,7 +34,8 @@ struct MachineInput {
 // Applies an input to the machine and returns the one-line message that says
 // what happened (an error says what failed). Restart and power-off throw
 // MachineEvent, which unwinds the program wherever it is. Diskette changes
-// are traced (@diskette, @write-protect, @diskette-new, @diskette-export).
+// are traced (@diskette, @write-protect, @diskette-new, @diskette-export,
+// @diskette-put-back).
 std::string applyInput(Machine& m, const MachineInput& input);
 
 }  // namespace mivo

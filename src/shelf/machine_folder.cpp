@@ -12,6 +12,7 @@
 
 #include "devices/atomic_file.h"
 #include "shelf/replacement.h"
+#include "shelf/write_protect_tab.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ bool MachineFolder::checkLayout(bool isNew, bool powersOn, bool& takeOver, std::
 }
 
 bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
-                            bool powersOn, std::string& error) {
+                            bool powersOn, std::string& error, std::vector<std::string>* notes) {
     std::error_code ec;
     bool isNew = !fs::exists(root_, ec);
     if (!isNew && !fs::is_directory(root_, ec)) {
@@ -118,7 +119,9 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
     fs::remove_all(root_ / ".new-diskette", ec);
     for (const auto& image : builtins) {
         if (fs::exists(shelf() / image.name, ec)) continue;
-        if (!writeDiskette(image, error)) return false;
+        std::string note;
+        if (!writeDiskette(image, error, &note)) return false;
+        if (!note.empty() && notes) notes->push_back(note);
     }
     if (isNew && !firstDiskette.empty() && !setDisketteInA(firstDiskette, error)) return false;
     return true;
@@ -155,7 +158,7 @@ bool MachineFolder::lock(std::string& error) {
     return true;
 }
 
-bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error) const {
+bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error, std::string* note) const {
     // The diskette is built aside and put on the shelf in one step, so that an
     // interrupted first start never leaves half a diskette there (the shelf
     // skips names it already has).
@@ -181,6 +184,9 @@ bool MachineFolder::writeDiskette(const DisketteImage& image, std::string& error
                 (told.empty() ? std::string() : ": " + told);
         return false;
     }
+    std::string why;
+    if (image.writeProtected && !setWriteProtectTab(shelf() / image.name, true, why) && note)
+        *note = "diskette " + image.name + " is not write-protected as it ships: " + why;
     return true;
 }
 

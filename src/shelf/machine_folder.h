@@ -23,6 +23,9 @@ struct DisketteImage {
     };
     std::string name;
     std::vector<File> files;
+    // Shipped with the write-protect tab closed (the diskettes nothing is
+    // meant to write on).
+    bool writeProtected = false;
 };
 
 class MachineFolder {
@@ -56,8 +59,10 @@ public:
     // is taken over, and marked, only when its C/ holds no file; with files
     // there it is refused for a run that `powersOn` (power-on empties C/), and
     // used unmarked otherwise.
+    // A diskette written there whose write-protect tab the host's file system
+    // did not keep is still used; what went wrong is added to `notes`.
     bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
-                 bool powersOn, std::string& error);
+                 bool powersOn, std::string& error, std::vector<std::string>* notes = nullptr);
 
     // Whether the shelf holds a diskette of each of these names (either kind).
     bool shelfHas(const std::vector<std::string>& names) const;
@@ -76,8 +81,10 @@ public:
     // Whether the shelf's diskette of this name is an image file.
     bool shelfIsImage(const std::string& name) const;
     // Puts a diskette that is not on the shelf yet there, whole (built aside,
-    // then renamed into place); false with `error` on failure.
-    bool writeDiskette(const DisketteImage& image, std::string& error) const;
+    // then renamed into place), its write-protect tab closed if it ships so;
+    // false with `error` on failure. A tab the host's file system did not
+    // keep is no failure: `note` (if given) says so.
+    bool writeDiskette(const DisketteImage& image, std::string& error, std::string* note = nullptr) const;
     // A new, unused shelf name with the given stem ("blank3"): neither a
     // folder nor an image has it.
     std::string freshShelfName(const std::string& stem) const;

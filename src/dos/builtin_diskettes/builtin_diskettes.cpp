@@ -13,10 +13,25 @@ const std::vector<std::string>& builtinDisketteNames() {
 }
 
 const std::vector<DisketteImage>& builtinDiskettes() {
-    static const std::vector<DisketteImage> images = {
-        optionsDiskette(kOptionsDisketteName), dosDiskette(kDosDisketteName),
-        applicationDiskette(kApplicationDisketteName), blankDiskette("blank1"), blankDiskette("blank2"),
-    };
+    static const std::vector<DisketteImage> images = [] {
+        std::vector<DisketteImage> all = originalDiskettes();
+        all.push_back(blankDiskette("blank1"));
+        all.push_back(blankDiskette("blank2"));
+        return all;
+    }();
+    return images;
+}
+
+const std::vector<DisketteImage>& originalDiskettes() {
+    static const std::vector<DisketteImage> images = [] {
+        std::vector<DisketteImage> all = {optionsDiskette(kOptionsDisketteName), dosDiskette(kDosDisketteName),
+                                          applicationDiskette(kApplicationDisketteName)};
+        // The installer's diskette and DOS come with the tab closed: nothing
+        // is meant to be written on them, and a forgotten swap must not.
+        all[0].writeProtected = true;
+        all[1].writeProtected = true;
+        return all;
+    }();
     return images;
 }
 

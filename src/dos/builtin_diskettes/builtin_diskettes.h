@@ -12,8 +12,12 @@ inline constexpr const char* kOptionsDisketteName = "options";
 inline constexpr const char* kDosDisketteName = "dos";
 inline constexpr const char* kApplicationDisketteName = "app";
 
-// The shelf: "options", "dos", "app", "blank1" and "blank2".
+// The shelf: "options", "dos", "app", "blank1" and "blank2"; "options" and
+// "dos" write-protected.
 const std::vector<DisketteImage>& builtinDiskettes();
+// The first three, which the machine menu can put back as they came (the
+// blanks are the user's to write on).
+const std::vector<DisketteImage>& originalDiskettes();
 // Their names alone: a machine folder whose shelf has them all needs no image
 // built, which keeps start-up short.
 const std::vector<std::string>& builtinDisketteNames();

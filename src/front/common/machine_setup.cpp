@@ -28,8 +28,11 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     static const std::vector<DisketteImage> none;
     const auto& images = m.folder.shelfHas(builtinDisketteNames()) ? none : builtinDiskettes();
     // Only a boot powers on (and so empties C/); one run of VOMEM does not.
-    if (!m.folder.prepare(images, kOptionsDisketteName, o.mode == Options::Mode::Boot, error)) return false;
+    std::vector<std::string> notes;
+    if (!m.folder.prepare(images, kOptionsDisketteName, o.mode == Options::Mode::Boot, error, &notes)) return false;
     if (isNew) m.host.notice(m, "made a new machine folder " + m.folder.root().string());
+    for (const std::string& note : notes) m.host.notice(m, note);
+    m.originalDiskettes = &originalDiskettes();
     if (o.driveC) {
         if (!fs::is_directory(*o.driveC, ec)) {
             error = "drive C: folder " + *o.driveC + " does not exist";

@@ -46,6 +46,8 @@ bool walkNextBurst(std::string_view script, std::size_t& i, const std::function<
                 input({MachineInput::Kind::NewBlankDiskette, {}});
             } else if (sameKeyName(name, "ExportImage")) {
                 input({MachineInput::Kind::ExportImage, {}});
+            } else if (sameKeyName(name, "PutBackDiskettes")) {
+                input({MachineInput::Kind::PutBackDiskettes, {}});
             } else if (auto ks = namedKeyString(name)) {
                 input({MachineInput::Kind::KeyString, *ks});
             } else {

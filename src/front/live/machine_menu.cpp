@@ -21,6 +21,7 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
     std::string inA = m.driveA.hasMedia() ? m.disketteName() : std::string();
     if (!inA.empty() && inA.find('/') == std::string::npos && !m.driveA.holdsImage())
         e.push_back({MenuChoice::ExportImage, "Export " + inA + " as " + inA + ".img"});
+    if (m.originalDiskettes) e.push_back({MenuChoice::PutBack, "Put back the built-in diskettes"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
     e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (speakerMuted ? "muted" : "on")});
@@ -61,6 +62,7 @@ std::string carryOut(Machine& m, MenuChoice choice) {
             return "Saved " + (ec || rel.empty() ? path : rel.string());
         }
         case MenuChoice::Diskettes:
+        case MenuChoice::PutBack:
         case MenuChoice::Mute:
         case MenuChoice::Restart:
         case MenuChoice::PowerOff: return {};

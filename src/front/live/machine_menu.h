@@ -14,6 +14,7 @@ enum class MenuChoice {
     WriteProtect,  // flips the tab of the diskette in A:
     NewBlank,
     ExportImage,   // the folder diskette in A: as an image beside it on the shelf
+    PutBack,       // the built-in diskettes that changed put back as they came (asks first)
     CapsLock,
     Screenshot,
     Mute,          // the speaker: the front-end that plays the tone mutes it
@@ -27,8 +28,9 @@ struct MenuEntry {
 };
 
 // The entries for the machine as it stands: eject and the write-protect tab
-// only with a diskette in A:, export only with a shelf folder diskette there;
-// the speaker's entry says whether it is muted.
+// only with a diskette in A:, export only with a shelf folder diskette there,
+// the put-back only on a machine whose original diskettes are known; the
+// speaker's entry says whether it is muted.
 std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted = false);
 
 // The shelf as the diskette list shows it, in the order of `names`: the
@@ -36,7 +38,7 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted = 
 std::vector<std::string> shelfLabels(const Machine& m, const std::vector<std::string>& names);
 
 // Carries out a choice that acts at once on the machine (not Diskettes,
-// Mute, Restart or PowerOff) and returns the message for the status line.
+// PutBack, Mute, Restart or PowerOff) and returns the message for the status line.
 std::string carryOut(Machine& m, MenuChoice choice);
 
 // The message for the status line once the speaker is muted or unmuted.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "front/common/shelf_view.h"
+#include "machine/diskettes_put_back.h"
 
 namespace mivo {
 namespace {
@@ -42,6 +43,36 @@ bool runShelfList(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
     }
 }
 
+// The put-back: says which built-in diskettes changed and asks; true when
+// the whole menu closes, false to go back to it.
+bool runPutBack(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
+    std::vector<std::string> changed = changedOriginalDiskettes(m);
+    if (changed.empty()) {
+        out.message = "The built-in diskettes are as they came";
+        return true;
+    }
+    std::string names;
+    for (const std::string& name : changed) names += (names.empty() ? "" : ", ") + name;
+    MenuView view{"Put back the built-in diskettes", {"Put back " + names, "Keep them as they are"}, 0,
+                  "The ones there now stay, renamed"};
+    for (;;) {
+        MenuKey k = readKey(view);
+        switch (k.kind) {
+            case MenuKey::Kind::Back: return false;
+            case MenuKey::Kind::Close: return true;
+            case MenuKey::Kind::Restart: out.input = restart(); return true;
+            case MenuKey::Kind::Choose:
+                if (view.selected != 0) return false;
+                out.message = applyInput(m, {MachineInput::Kind::PutBackDiskettes, {}});
+                return true;
+            case MenuKey::Kind::Move:
+                view.selected = moveSelection(view.selected, static_cast<int>(view.items.size()), k.move, kMenuPage);
+                break;
+            case MenuKey::Kind::Other: break;
+        }
+    }
+}
+
 }  // namespace
 
 MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& readKey) {
@@ -70,6 +101,9 @@ MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& r
         switch (choice) {
             case MenuChoice::Diskettes:
                 if (runShelfList(m, readKey, out)) return out;
+                break;
+            case MenuChoice::PutBack:
+                if (runPutBack(m, readKey, out)) return out;
                 break;
             case MenuChoice::Restart: out.input = restart(); return out;
             case MenuChoice::PowerOff: out.input = MachineInput{MachineInput::Kind::PowerOff, {}}; return out;
