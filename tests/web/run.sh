@@ -22,7 +22,10 @@ command -v node >/dev/null || skip "node is missing"
 [ -f "$web/mivo.js" ] || skip "the page is not built in $web (bash scripts/web --build)"
 [ -d "$here/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed (cd tests/web && npm ci)"
 case "${3:-page}" in
-  page) exec node "$here/page_test.mjs" "$web" "$mivo" "$chromium" ;;
+  page)
+    node "$here/page_test.mjs" "$web" "$mivo" "$chromium" || exit 1
+    # The backup course again, through the accessibility tree alone.
+    exec node "$here/a11y_course.mjs" "$web" "$mivo" "$chromium" ;;
   random)
     status=0
     for c in "$here"/random_cases/*.json; do

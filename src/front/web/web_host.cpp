@@ -6,6 +6,7 @@
 #include "front/common/shelf_view.h"
 #include "front/common/status_message.h"
 #include "front/headless/key_script.h"
+#include "front/web/screen_text_bridge.h"
 #include "machine/machine.h"
 #include "machine/machine_input.h"
 
@@ -18,6 +19,9 @@ void WebHost::waitForKeys(Machine& m, WaitIdiom) {
         if (!m.keyboard.empty()) return;
         ++waits_;
         render(m);
+        // The text view and, for screen readers, what changed since the last wait.
+        std::string changes = spoken_.next(m.screen);
+        page::showScreenText(screenText(m.screen), changes);
         page::setWaitingForKey(true);
         struct NotWaiting {
             ~NotWaiting() { page::setWaitingForKey(false); }

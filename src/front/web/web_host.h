@@ -7,6 +7,7 @@
 #include <string>
 
 #include "front/common/pace.h"
+#include "front/common/screen_text.h"
 #include "front/common/status_message.h"
 #include "front/web/canvas_painter.h"
 #include "front/web/page_bridge.h"
@@ -60,6 +61,7 @@ private:
     bool statusShown_ = false;
     StatusMessage message_;
 
+    ScreenChanges spoken_;  // the screen as text, as read out at the last key wait
     CellPace pace_;  // drawing paced to the Mivo's speed, as in the other front-ends
     double lastYield_ = 0;
 };
