@@ -19,6 +19,7 @@ bool SdlVideo::load(std::string& error) {
     find(initSubSystem, "SDL_InitSubSystem");
     find(quitSubSystem, "SDL_QuitSubSystem");
     find(getError, "SDL_GetError");
+    find(getCurrentVideoDriver, "SDL_GetCurrentVideoDriver");
     find(getDisplayUsableBounds, "SDL_GetDisplayUsableBounds");
     find(createWindow, "SDL_CreateWindow");
     find(destroyWindow, "SDL_DestroyWindow");

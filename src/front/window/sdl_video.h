@@ -14,6 +14,7 @@ struct SdlVideo {
     decltype(&::SDL_InitSubSystem) initSubSystem = nullptr;
     decltype(&::SDL_QuitSubSystem) quitSubSystem = nullptr;
     decltype(&::SDL_GetError) getError = nullptr;
+    decltype(&::SDL_GetCurrentVideoDriver) getCurrentVideoDriver = nullptr;
     decltype(&::SDL_GetDisplayUsableBounds) getDisplayUsableBounds = nullptr;
     decltype(&::SDL_CreateWindow) createWindow = nullptr;
     decltype(&::SDL_DestroyWindow) destroyWindow = nullptr;

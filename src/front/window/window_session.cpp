@@ -1,12 +1,14 @@
 #include "front/window/window_session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "front/audio/sdl_library.h"
 #include "front/session/headless_session.h"
 #include "front/png/font_file.h"
 #include "front/window/sdl_video.h"
+#include "front/window/video_driver_check.h"
 #include "front/window/window_host.h"
 
 namespace mivo {
@@ -42,6 +44,9 @@ public:
             }
         }
         started_ = true;
+        // A fallback to a driver with no display would run on unseen.
+        err = invisibleDriverReason(sdl_.getCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"));
+        if (!err.empty()) return false;
         // Twice the Mivo's size where the desktop has room for it, else once.
         SDL_Rect desktop{0, 0, kFrameWidth, kFrameHeight};
         sdl_.getDisplayUsableBounds(0, &desktop);
