@@ -8,6 +8,7 @@
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
 #include "front/common/user_machine_folder.h"
+#include "front/live/live_host.h"
 #include "front/session/headless_session.h"
 #include "front/terminal/terminal.h"
 #include "front/text/text_session.h"
@@ -27,6 +28,7 @@ int runInTerminal(const Options& o, std::string& err) {
         [&](Host& host) {
             Machine machine(host, MachineFolder(o.machine));
             if (!setUpMachine(machine, o, err)) return 2;
+            if (auto* live = dynamic_cast<LiveHost*>(&host)) live->useSettings(machine, o.fastDrive);
             try {
                 RunOutcome outcome = runProgram(machine, o);
                 // A run of the installer alone keeps its last screen until a

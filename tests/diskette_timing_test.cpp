@@ -118,6 +118,20 @@ TEST_F(DriveTimeFixture, DisketteWorkTakesTimeWithTheLightOnAndTheMemoryDiskNone
     EXPECT_LT(host.total() - written, written);
 }
 
+TEST_F(DriveTimeFixture, AFastDriveTakesNoTimeAndDoesTheSameWork) {
+    machine.driveATiming.setFast(true);
+    writeFile(machine.driveA, "BIG.DAT", 40000);
+    EXPECT_EQ(machine.driveA.openRead("BIG.DAT").readAll(), std::string(40000, 'x'));
+    machine.driveA.list("\\");
+    machine.driveA.timeLoading("\\BIG.DAT", 0);
+    EXPECT_TRUE(host.stretches.empty()) << "the fast drive took " << host.total() << " s";
+    EXPECT_EQ(host.now(), 0);
+    // Back to the real drive: the same work takes its time again.
+    machine.driveATiming.setFast(false);
+    (void)machine.driveA.openRead("BIG.DAT").readAll();
+    EXPECT_GT(host.total(), 4 * kRevolutionSeconds);
+}
+
 TEST_F(DriveTimeFixture, LoadingCostsTimeOnlyAndNeverFails) {
     writeFile(machine.driveA, "COMMAND.COM", 17408);
     machine.faults.add(Fault{'A', FileOp::ReadOpen, errkind::Media});

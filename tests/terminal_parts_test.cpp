@@ -125,9 +125,9 @@ TEST(TerminalLayout, TooSmallMessageIsTheLongestFormThatFits) {
             EXPECT_NE(msg.find(std::to_string(cols) + "x20"), std::string::npos) << msg;
         }
     }
-    EXPECT_EQ(tooSmallMessage(20, 30, l), "44x28 needed, now 30x20");
-    EXPECT_EQ(tooSmallMessage(24, 40, l), "Too small: 44x28 needed, now 40x24");
-    EXPECT_EQ(tooSmallMessage(20, 60, l), "Terminal too small: needs 44x28 (now 60x20)");
+    EXPECT_EQ(tooSmallMessage(20, 30, l), "needs 44x28, now 30x20");
+    EXPECT_EQ(tooSmallMessage(24, 40, l), "needs 44x28, now 40x24");
+    EXPECT_EQ(tooSmallMessage(20, 60, l), "Terminal too small: needs 44x28, now 60x20");
 }
 
 std::string ascii(const std::u32string& s) {
@@ -146,17 +146,22 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
     const std::string shortKeys = "F11 menu  F12 restart ";
     const std::vector<Case> cases = {
         {{"options", false, false, "", false}, 44, " A: options " + keys},
-        {{"options", false, false, "", true}, 44, "~A: options " + keys},
+        {{"options", false, false, "", true}, 44, "~A: reading" + std::string(1, ' ') + keys},
+        {{"options", false, true, "", true, true}, 44, "~A: writing CAPS" + std::string(6, ' ') + shortKeys},
         {{"blank1", true, true, "", false}, 44, " A: blank1 [WP] CAPS  " + shortKeys},
         {{"", false, false, "", false}, 44, " A: (empty) " + keys},
         {{"a-very-long-diskette-name", false, false, "", false}, 44, " A: a-very~ " + keys},
         {{"a-very-long-diskette-name", true, true, "", false}, 44, " A: a-very~ [WP] CAPS " + shortKeys},
-        {{"blank12", false, true, "", false}, 44, " A: blank12 CAPS F11 Power off  F12 restart "},
-        {{"options", false, true, "Saved screenshots/screenshot-001.png", false}, 44,
-         " Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
-        {{"options", false, true, "Saved screenshots/screenshot-001.png", true}, 44,
-         "~Saved screenshots/screenshot-001.png" + std::string(7, ' ')},
-        {{"options", false, true, std::string(60, 'x'), false}, 44, " " + std::string(41, 'x') + "~ "},
+        // Caps Lock never costs "F11 menu": the shorter keys go first.
+        {{"blank12", false, true, "", false}, 44, " A: blank12 CAPS" + std::string(6, ' ') + shortKeys},
+        // A message takes the left, and "F11 menu" stays on the right.
+        {{"options", false, true, "Saved screenshots/screenshot-001.png", false}, 80,
+         " Saved screenshots/screenshot-001.png" + std::string(11, ' ') + keys},
+        {{"options", false, true, "Saved screenshots/screenshot-001.png", true}, 48,
+         "~Saved screenshots/screenshot-001.png" + std::string(2, ' ') + "F11 menu "},
+        {{"options", false, true, std::string(60, 'x'), false}, 44, " " + std::string(32, 'x') + "~ F11 menu "},
+        {{"options", false, false, "Next: F11, put in dos, then press a key", false}, 80,
+         " Next: F11, put in dos, then press a key" + std::string(8, ' ') + keys},
         {{"options", false, false, "", false}, 84, " A: options" + std::string(41, ' ') + keys},
         {{"na\tme\xc3\xa9", false, false, "", false}, 44, " A: na?me?? " + keys},
     };

@@ -421,7 +421,7 @@ TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
     std::string want = headlessDump(marker, "");
     Tmux t(dir.path(), 30, 20, paneCommand(vomem()));
     ASSERT_TRUE(t.started());
-    ASSERT_TRUE(waitUntil([&] { return t.shows("44x28 needed, now 30x20"); }, 10)) << t.captureText();
+    ASSERT_TRUE(waitUntil([&] { return t.shows("needs 44x28, now 30x20"); }, 10)) << t.captureText();
     // The machine waits for the terminal: nothing goes on meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(test::readBytes(dir / "status").empty());
@@ -440,7 +440,7 @@ TEST_F(TerminalRun, TooSmallTerminalShowsAMessageAndTheScreenComesBackWhole) {
     // Back to too small and large again, at a key wait.
     if (marker) {
         t.resize(40, 24);
-        ASSERT_TRUE(waitUntil([&] { return t.shows("Too small"); }, 5)) << t.captureText();
+        ASSERT_TRUE(waitUntil([&] { return t.shows("needs 44x28, now 40x24"); }, 5)) << t.captureText();
         t.resize(100, 40);
         EXPECT_TRUE(paneShows(t, want));
         t.sendKeys("F12");
@@ -524,7 +524,7 @@ TEST_F(TerminalRun, PoweredOnMachineRebootsFromTheMenusDisketteIntoThe80ColumnMo
 
     // 84x28 is needed now; narrower shows the message, wider the screen.
     t.resize(80, 30);
-    ASSERT_TRUE(waitUntil([&] { return t.shows("Terminal too small: needs 84x28 (now 80x30)"); }, 5))
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Terminal too small: needs 84x28, now 80x30"); }, 5))
         << t.captureText();
     t.resize(90, 30);
     EXPECT_TRUE(paneShows(t, wide));

@@ -109,6 +109,8 @@ Step patchPrompt(Run& run) {
     RunState& s = run.state;
     c.continuePrompt(run.palette().prompt);
     c.flushKeys();
+    // The patch is made on the diskette in A:: the application diskette.
+    run.machine.host.hint(insertStep(NextStep::Diskette::Application));
     if (c.readKey() == kEscKey) {
         c.clearScreen();
         s.entryKey = kSkipPathKeyCode;

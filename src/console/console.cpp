@@ -120,6 +120,7 @@ std::string Console::waitKey(WaitIdiom idiom) {
     for (;;) {
         std::string k = pollKey();
         if (!k.empty()) {
+            machine_.host.forgetHint();
             machine_.trace("@key " + keyToken(k));
             return k;
         }

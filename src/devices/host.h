@@ -1,8 +1,11 @@
 // What the machine needs from whoever runs it: a front-end (the terminal, or
 // a headless key script) supplies keys, time, sound and the trace.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "devices/next_step.h"
 
 namespace mivo {
 
@@ -58,10 +61,25 @@ public:
     // full host disk, a diskette that cannot be put in): said where the user
     // looks, and the session goes on.
     virtual void notice(Machine&, std::string_view /*message*/) {}
+    // The printer has received a printout (the machine folder's printer.txt):
+    // a front-end in front of a user says where it went.
+    virtual void printed(Machine&) {}
 
     // Trace lines (each begins with '@'); a dump of the screen follows when asked.
     virtual bool tracing() const { return false; }
     virtual void trace(Machine&, std::string_view, bool /*withDump*/) {}
+
+    // What the player must do outside the Mivo's screen before the next key
+    // wait can end (put a diskette in, restart): the program that asks says
+    // so just before it waits for the key. The step holds for that wait: a
+    // front-end shows it (the headless trace names it before each @wait)
+    // until a key is taken, a restart or a power-off, then it is forgotten.
+    void hint(const NextStep& step) { hint_ = step; }
+    const std::optional<NextStep>& pendingHint() const { return hint_; }
+    void forgetHint() { hint_.reset(); }
+
+private:
+    std::optional<NextStep> hint_;
 };
 
 }  // namespace mivo

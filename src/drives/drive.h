@@ -90,6 +90,8 @@ public:
     // A diskette drive takes its time (a memory disk has no timing).
     void setTiming(DisketteTiming* timing) { timing_ = timing; }
     bool lightOn() const { return timing_ && timing_->lightOn(); }
+    // While the light is on: the drive writes (else it reads).
+    bool writing() const { return timing_ && timing_->writing(); }
     // The time of loading a file from byte `from` to its end, and nothing
     // else: no fault is consumed, a missing file or diskette is no error.
     void timeLoading(std::string_view dosPath, std::uintmax_t from);

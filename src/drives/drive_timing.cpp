@@ -198,8 +198,9 @@ void DisketteTiming::transfer(long first, long count, bool write) {
         explicit Light(bool& l) : on(l) { on = true; }
         ~Light() { on = false; }
     } light(light_);
+    writing_ = write;
     double end = transferEnd(motion_, host_.now(), first, count, write);
-    host_.sleepUntil(end);
+    if (!fast_) host_.sleepUntil(end);
 }
 
 long entryCountOf(const fs::path& folder) { return static_cast<long>(entriesOf(folder).size()); }

@@ -96,13 +96,22 @@ public:
     void diskChanged() { motion_.bufferedSector = -1; }
 
     bool lightOn() const { return light_; }
+    // While the light is on: whether the drive writes (else it reads).
+    bool writing() const { return writing_; }
     const DriveMotion& motion() const { return motion_; }
+
+    // A fast drive: its waits cost no time (what it reads and writes, and
+    // everything else the machine does, stay the same).
+    void setFast(bool fast) { fast_ = fast; }
+    bool fast() const { return fast_; }
 
 private:
     void transfer(long first, long count, bool write);
     Host& host_;
     DriveMotion motion_;
     bool light_ = false;
+    bool writing_ = false;
+    bool fast_ = false;
 };
 
 }  // namespace mivo

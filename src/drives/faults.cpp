@@ -21,6 +21,20 @@ std::optional<Fault> parseFault(const std::string& text) {
     return Fault{d, op, kind};
 }
 
+std::string faultOpsText() {
+    std::string out;
+    for (FileOp op : {FileOp::ReadOpen, FileOp::Read, FileOp::WriteOpen, FileOp::Write, FileOp::Close})
+        out += (out.empty() ? "" : ", ") + std::string(fileOpName(op));
+    return out;
+}
+
+std::string faultKindsText() {
+    std::string out;
+    for (int kind = 0; kind < 256; ++kind)
+        if (isKnownErrorKind(kind)) out += (out.empty() ? "" : ", ") + std::to_string(kind);
+    return out;
+}
+
 std::optional<int> FaultQueue::consume(char drive, FileOp op) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->drive == drive && it->op == op) {

@@ -17,6 +17,10 @@ struct Fault {
 
 // Parses "A:write-open:70"; returns nullopt on a malformed text.
 std::optional<Fault> parseFault(const std::string& text);
+// The operations and the kinds a fault may name: "read-open, read, write-open,
+// write, close" and "53, 57, 61, 70, 71, 72".
+std::string faultOpsText();
+std::string faultKindsText();
 
 class FaultQueue {
 public:

@@ -4,17 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "installer_model/resume_forms.h"
 #include "installer_model/run.h"
 #include "installer_model/stage_table.h"
 
 namespace mivo {
-
-// The lines of C:START.BAT in a form, with the two extra commands.
-std::vector<std::string> resumeBatchLines(ResumeForm form, const std::string& extraCommand1,
-                                          const std::string& extraCommand2);
-// The lines for a stage value: the form the stage table gives it.
-std::vector<std::string> resumeBatchLines(int stage, const std::string& extraCommand1,
-                                          const std::string& extraCommand2);
 
 // Rewrites C:START.BAT for the run's stage value and ends the run.
 Step handOff(Run& run);

@@ -82,8 +82,12 @@ std::string applyInput(Machine& m, const MachineInput& input) {
         case MachineInput::Kind::CapsLock:
             m.keyboard.toggleCapsLock();
             return m.keyboard.capsLock() ? "Caps Lock on" : "Caps Lock off";
-        case MachineInput::Kind::Restart: throw MachineEvent{MachineEvent::Kind::Restart};
-        case MachineInput::Kind::PowerOff: throw MachineEvent{MachineEvent::Kind::PowerOff};
+        case MachineInput::Kind::Restart:
+            m.host.forgetHint();  // the step asked for belonged to the run that ends
+            throw MachineEvent{MachineEvent::Kind::Restart};
+        case MachineInput::Kind::PowerOff:
+            m.host.forgetHint();
+            throw MachineEvent{MachineEvent::Kind::PowerOff};
         case MachineInput::Kind::Diskette: return changeDiskette(m, input.text);
         case MachineInput::Kind::FlipWriteProtect: return flipWriteProtect(m);
         case MachineInput::Kind::NewBlankDiskette: return makeBlankDiskette(m);

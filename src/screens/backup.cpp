@@ -79,6 +79,8 @@ Step labelScreen(Run& run) {
         {20, {{kKeep, "         insert your original DOS"}}},
         {21, {{kKeep, "         diskette at this time."}}},
     });
+    // The DOS diskette goes in before the key: the copy reads it next.
+    run.machine.host.hint(insertStep(NextStep::Diskette::Dos));
     c.continueToKey(p.prompt);
     return Step{copyAdviceScreen};
 }

@@ -89,6 +89,9 @@ Step completionScreen(Run& run) {
     for (;;) {
         const std::string key = c.readKey();
         if (key == kEscKey) {
+            // After the backup the next step is choosing an option on it:
+            // the prompt that the batch leaves says so until a key.
+            if (!mainMenu) run.machine.host.hint(restartStep(NextStep::Diskette::Backup, "OPTSET"));
             c.clearScreen();
             run.state.stage = kStageHelpLine;
             return handOff(run);

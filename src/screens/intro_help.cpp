@@ -132,7 +132,11 @@ Step helpLineScreen(Run& run) {
     c.lineEnd();
     for (std::string_view line : kLicenceNotice) playLine(c, {0, {{kKeep, line}}});
 
-    if (installed) restartPrompt(run, 21);  // covers the notice's fourth line; never returns
+    if (installed) {
+        // The application diskette now holds the driver: it starts the application.
+        run.machine.host.hint(restartStep(NextStep::Diskette::Application));
+        restartPrompt(run, 21);
+    }  // covers the notice's fourth line; never returns
 
     if (run.state.entryKey == kSkipPathKeyCode) {
         // The skip path: the key is read but not used; the marker keeps 1.

@@ -25,6 +25,7 @@ void paperAdvice(Run& run) {
     c.setColour(p.prompt);
     c.moveCursor(22, 1);
     c.print(spaces(30));
+    run.machine.host.hint(insertStep(NextStep::Diskette::Options));
     c.continueToKey(p.prompt);
 }
 
@@ -54,6 +55,8 @@ Step technicalReferenceChooser(Run& run) {
 
     // No flush: a key typed ahead on the completion screen is the choice.
     for (;;) {
+        // The batch reads the document from the options diskette in A:.
+        run.machine.host.hint(insertStep(NextStep::Diskette::Options));
         std::string key = c.readKey();
         if (key == "D" || key == "d") {
             run.state.extraCommand2 = "MORE<ZORORUR.DOC";

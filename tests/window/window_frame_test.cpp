@@ -26,11 +26,14 @@ TEST(WindowFrame, StatusBarShowsDriveACapsLockTheKeysOrAMessage) {
     const std::string keys = "F11 menu  F12 restart  Alt+Enter full screen";
     const std::vector<Row> rows = {
         {"empty drive", {}, "A: (empty) ", keys},
-        {"a diskette, its tab and Caps Lock", {"options", true, true, false, ""}, "A: options [WP]  CAPS ", keys},
-        {"a message has the line", {"dos", false, false, false, "Saved screenshots/x.png"},
-         "Saved screenshots/x.png", "Saved screenshots/x.png"},
-        {"a long name keeps the short keys", {std::string(70, 'n'), false, false, false, ""},
-         "A: " + std::string(62, 'n') + "~", "F11 menu  F12 restart"},
+        {"a diskette, its tab and Caps Lock", {"options", true, true, false, ""}, "A: options [WP] CAPS ", keys},
+        {"a message keeps the keys", {"dos", false, false, false, "Saved screenshots/x.png"},
+         "Saved screenshots/x.png ", keys},
+        {"the drive at work", {"dos", false, false, true, "", true}, "A: writing ", keys},
+        {"a long name is cut where all the keys fit", {std::string(70, 'n'), false, false, false, ""},
+         "A: " + std::string(39, 'n') + "~", keys},
+        {"a long message keeps F11 menu", {"dos", false, false, false, std::string(100, 'm')},
+         std::string(78, 'm') + "~", "F11 menu"},
         {"host characters become ?", {"d\xc3\xa9", false, false, false, ""}, "A: d?? ", keys},
     };
     for (const Row& r : rows) {

@@ -208,6 +208,8 @@ private:
                  {p_.highlight, "\"Del\""},
                  {p_.body, "."}});
         blankRow(c_, kKeysRow + 2);
+        // The option takes effect at the next start from this diskette.
+        env_.machine.host.hint(restartStep(NextStep::Diskette::Backup));
         handBackToDos(c_);
         return true;
     }

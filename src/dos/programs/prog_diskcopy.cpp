@@ -13,8 +13,10 @@
 namespace mivo {
 namespace {
 
-void strikeAnyKey(DosSession& s) {
+// Asks for a key once the diskette named is in drive A:.
+void strikeAnyKey(DosSession& s, NextStep::Diskette diskette) {
     s.out("Strike any key when ready ");
+    s.machine.host.hint(insertStep(diskette));
     if (s.readKey(WaitIdiom::Key) == "\x03") {
         s.console("^C\r\n");
         throw BreakSignal{};
@@ -25,7 +27,7 @@ void strikeAnyKey(DosSession& s) {
 // One copy; a failure ends it early with its message.
 void copyOnce(DosSession& s, Drive& a) {
     s.out("\r\nInsert SOURCE diskette in drive A:\r\n\r\n");
-    strikeAnyKey(s);
+    strikeAnyKey(s, NextStep::Diskette::Source);
     DisketteSnapshot image;
     std::string outOfReach;
     try {
@@ -48,7 +50,7 @@ void copyOnce(DosSession& s, Drive& a) {
     }
     s.out("Copying 9 sectors per track, 2 side(s)\r\n\r\n");
     s.out("Insert TARGET diskette in drive A:\r\n\r\n");
-    strikeAnyKey(s);
+    strikeAnyKey(s, NextStep::Diskette::Target);
     try {
         replaceDiskette(a, image, [&](const std::string& foreign) {
             s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +

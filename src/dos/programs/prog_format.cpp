@@ -23,8 +23,10 @@ std::string bytesLine(std::uintmax_t n, const char* what) {
 void formatOnce(DosSession& s, bool system) {
     Drive& a = s.machine.driveA;
     s.out("Insert new diskette for drive A:\r\nand strike ENTER when ready");
-    while (readKeyOrBreak(s) != "\r") {
-    }
+    // Every key but Enter is passed by: the step holds until Enter.
+    do {
+        s.machine.host.hint(insertStep(NextStep::Diskette::Blank, NextStep::Key::Enter));
+    } while (readKeyOrBreak(s) != "\r");
     s.out("\r\n\r\nFormatting...");
     DisketteSnapshot sys;
     if (system) {

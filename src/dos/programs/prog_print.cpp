@@ -49,6 +49,7 @@ int runPrintProgram(ProgramCall& call) {
                 continue;
             }
             s.outLine("  " + std::string(1, p->drive) + ":" + path + " is currently being printed");
+            s.machine.host.printed(s.machine);
         }
     }
     return status;

@@ -38,6 +38,7 @@ std::string DosSession::readKey(WaitIdiom idiom, bool traceKey) {
         machine.host.pumpKeys(machine);
         std::string k = machine.keyboard.take();
         if (!k.empty()) {
+            machine.host.forgetHint();
             if (traceKey) trace("@key " + keyToken(k));
             return k;
         }

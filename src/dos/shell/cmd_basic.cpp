@@ -6,6 +6,7 @@
 #include "dos/disks/file_ops.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/session/system_files.h"
+#include "installer_model/resume_forms.h"
 
 namespace mivo {
 namespace {
@@ -66,6 +67,9 @@ void cmdRem(DosSession&, std::string_view) {}
 
 void cmdPause(DosSession& s, std::string_view) {
     s.out("Strike a key when ready . . . ");
+    // The resume batch's own loop for the DOS diskette waits here.
+    if (s.batch)
+        if (auto step = resumeBatchStep(s.batch->drive, s.batch->path, s.batch->offset)) s.machine.host.hint(*step);
     readKeyOrBreak(s);
     s.out("\r\n");
 }

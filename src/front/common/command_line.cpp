@@ -53,7 +53,8 @@ bool model(Options& o, const std::string& v, std::string& error) {
 bool fault(Options& o, const std::string& v, std::string& error) {
     auto f = parseFault(v);
     if (!f) {
-        error = "--fault takes D:OP:KIND, e.g. A:write-open:70";
+        error = "--fault takes D:OP:KIND, e.g. A:write-open:70 (D: A or C; OP: " + faultOpsText() +
+                "; KIND: " + faultKindsText() + ")";
         return false;
     }
     o.faults.push_back(*f);
@@ -84,11 +85,14 @@ constexpr CommandLineOption kOptions[] = {
     {"--keys-file", "", "FILE", "the same, the script read from FILE (-: standard input)", text<&Options::keysFile>},
     {"--dump", "", "FILE", "headless: write the screen as it stands at the end", text<&Options::dump>},
     {"--trace", "", "FILE", "headless: write the run's events and the screen at every wait", text<&Options::trace>},
-    {"--drive", "", "A=PATH", "map drive A: to a host folder (vomem also takes C=PATH)", drive},
+    {"--drive", "", "A=PATH",
+     "drive A: takes a host folder or a 360 KB diskette image file\n(vomem also takes C=PATH, a folder)", drive},
     {"--model", "", "N", "the machine model byte (default 253)", model},
     {"--fault", "", "D:OP:KIND",
      "the next OP (read-open, read, write-open, write, close) on\ndrive D fails with KIND (53, 57, 61, 70, 71, 72)",
      fault},
+    {"--fast-drive", "", "", "the diskette drive's waits take no time (the machine menu's\ndrive speed, for this run)",
+     [](Options& o, const std::string&, std::string&) { return o.fastDrive = true; }},
     {"--max-steps", "", "N", "boot, headless: end after N batch lines without a key wait", maxSteps},
     {"--png", "", "FILE", "headless: write the final screen as a PNG picture", text<&Options::png>},
     {"--png-dir", "", "DIR", "with --trace: a numbered PNG for every key wait", text<&Options::pngDir>},

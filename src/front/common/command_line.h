@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::string> pngDir;  // --png-dir DIR
     bool window = false;                // --window: in a desktop window
     bool text = false;                  // --text: line mode on standard input and output
+    bool fastDrive = false;             // --fast-drive: the drive's waits take no time
 
     bool headless() const { return keys.has_value() || keysFile.has_value(); }
 };

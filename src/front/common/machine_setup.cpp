@@ -33,6 +33,8 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     if (isNew) m.host.notice(m, "made a new machine folder " + m.folder.root().string());
     for (const std::string& note : notes) m.host.notice(m, note);
     m.originalDiskettes = &originalDiskettes();
+    // Headless runs keep virtual time: a fast drive changes nothing they show.
+    if (o.fastDrive) m.driveATiming.setFast(true);
     if (o.driveC) {
         if (!fs::is_directory(*o.driveC, ec)) {
             error = "drive C: folder " + *o.driveC + " does not exist";

@@ -19,6 +19,7 @@ void HeadlessHost::pause(Machine&, long count) { now_ += static_cast<double>(cou
 void HeadlessHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     while (m.keyboard.empty()) {
         ++waits_;
+        if (const auto& step = pendingHint()) trace(m, hintTraceLine(*step), false);
         trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
         if (waitObserver_) waitObserver_(m);
         if (!releaseNextBurst(m)) throw MachineEvent{MachineEvent::Kind::KeysExhausted};

@@ -1,5 +1,7 @@
 #include "front/live/live_host.h"
 
+#include "front/common/next_step_text.h"
+#include "front/common/shelf_view.h"
 #include "machine/machine.h"
 
 namespace mivo {
@@ -28,6 +30,10 @@ void LiveHost::cellWritten(Machine& m) {
 
 void LiveHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
+void LiveHost::printed(Machine& m) {
+    message_.show("Printed into " + m.folder.printerFile().string(), now());
+}
+
 void LiveHost::holdUntilKey(Machine& m, const std::string& note) {
     machine_ = &m;
     message_.hold(note);
@@ -37,6 +43,11 @@ void LiveHost::holdUntilKey(Machine& m, const std::string& note) {
         // A restart or power-off chosen now ends the wait as a key does.
     }
     message_.clear();
+}
+
+std::string LiveHost::nextStepShown(const Machine& m) const {
+    const auto& step = pendingHint();
+    return step ? nextStepText(*step, disketteLabel(m)) : std::string();
 }
 
 void LiveHost::throwPending(Machine& m) {
@@ -55,6 +66,30 @@ void LiveHost::takeMenuOutcome(Machine& m, const MenuOutcome& out) {
         if (muted_) silence(m);
     }
     if (out.message) message_.show(*out.message, now());
+    rememberSettings(m);
+}
+
+void LiveHost::useSettings(Machine& m, bool fastDrive) {
+    machine_ = &m;
+    settings_ = loadSettings(m.folder.root());
+    muted_ = !settings_.speakerOn;
+    m.driveATiming.setFast(fastDrive || settings_.driveSpeed == DriveSpeed::Fast);
+    fastAsRemembered_ = m.driveATiming.fast();
+}
+
+void LiveHost::rememberSettings(Machine& m) {
+    Settings next = settings_;
+    next.speakerOn = !muted_;
+    if (m.driveATiming.fast() != fastAsRemembered_)
+        next.driveSpeed = m.driveATiming.fast() ? DriveSpeed::Fast : DriveSpeed::Real;
+    if (next == settings_) return;
+    std::string error;
+    if (!saveSettings(m.folder.root(), next, error)) {
+        message_.show("Settings not saved: " + error, now());
+        return;
+    }
+    settings_ = next;
+    fastAsRemembered_ = m.driveATiming.fast();
 }
 
 }  // namespace mivo

@@ -12,6 +12,7 @@
 
 #include "front/live/machine_menu_runner.h"
 #include "front/common/pace.h"
+#include "front/common/settings.h"
 #include "front/common/status_message.h"
 #include "devices/host.h"
 #include "machine/machine_input.h"
@@ -28,11 +29,20 @@ public:
     void cellWritten(Machine& m) override;
     // Shown on the status line.
     void notice(Machine& m, std::string_view message) override;
+    // Says on the status line where the printout went.
+    void printed(Machine& m) override;
+    // Takes the machine folder's remembered settings (the drive speed, the
+    // speaker); `fastDrive` (--fast-drive) makes the drive fast for this run
+    // without remembering it.
+    void useSettings(Machine& m, bool fastDrive);
     // The run has ended: its last screen stays, with `note` on the status
     // line, until a key comes (a restart or power-off from the menu too).
     void holdUntilKey(Machine& m, const std::string& note);
 
 protected:
+    // The step the program waits for, as the status line words it; empty when none.
+    std::string nextStepShown(const Machine& m) const;
+
     LiveHost() : start_(std::chrono::steady_clock::now()) {}
 
     // Serves the front-end (input, frames) until a key is in the buffer
@@ -52,9 +62,13 @@ protected:
     StatusMessage message_;
     CellPace pace_;
     bool muted_ = false;  // the machine menu's speaker entry
+    Settings settings_;   // as the settings file holds them
 
 private:
+    // Writes the settings file when the menu changed a remembered setting.
+    void rememberSettings(Machine& m);
     std::chrono::steady_clock::time_point start_;
+    bool fastAsRemembered_ = false;  // the drive speed as the file or the command line left it
 };
 
 }  // namespace mivo

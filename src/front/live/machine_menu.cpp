@@ -24,6 +24,7 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
     if (m.originalDiskettes) e.push_back({MenuChoice::PutBack, "Put back the built-in diskettes"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
+    e.push_back({MenuChoice::DriveSpeed, std::string("Drive speed: ") + (m.driveATiming.fast() ? "fast" : "real")});
     e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (speakerMuted ? "muted" : "on")});
     e.push_back({MenuChoice::Restart, "Restart (F12)"});
     e.push_back({MenuChoice::PowerOff, "Power off"});
@@ -54,6 +55,9 @@ std::string carryOut(Machine& m, MenuChoice choice) {
         case MenuChoice::NewBlank: return applyInput(m, {MachineInput::Kind::NewBlankDiskette, {}});
         case MenuChoice::ExportImage: return applyInput(m, {MachineInput::Kind::ExportImage, m.disketteName()});
         case MenuChoice::CapsLock: return applyInput(m, {MachineInput::Kind::CapsLock, {}});
+        case MenuChoice::DriveSpeed:
+            m.driveATiming.setFast(!m.driveATiming.fast());
+            return m.driveATiming.fast() ? "Drive speed: fast (no drive waits)" : "Drive speed: real";
         case MenuChoice::Screenshot: {
             std::string path, error;
             if (!saveScreenshot(m, path, error)) return "No screenshot: " + error;

@@ -18,6 +18,7 @@ enum class MenuChoice {
     CapsLock,
     Screenshot,
     Mute,          // the speaker: the front-end that plays the tone mutes it
+    DriveSpeed,    // real, or fast: the diskette drive's waits take no time
     Restart,
     PowerOff,
 };

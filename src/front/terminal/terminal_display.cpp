@@ -194,8 +194,8 @@ void TerminalDisplay::drawCells(const TerminalLayout& l, const Screen& s) {
 
 void TerminalDisplay::drawStatus(const TerminalLayout& l, const std::u32string& status) {
     Look st = look(kStatusFg, kStatusBg);
-    for (int i = 0; i < l.width && i < static_cast<int>(status.size()); ++i)
-        put(l.statusRow(), l.left + i, status[static_cast<std::size_t>(i)], st);
+    for (int i = 0; i < l.statusWidth() && i < static_cast<int>(status.size()); ++i)
+        put(l.statusRow(), i, status[static_cast<std::size_t>(i)], st);
 }
 
 void TerminalDisplay::drawMenu(const TerminalLayout& l, const MenuView& menu) {

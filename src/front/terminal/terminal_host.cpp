@@ -54,28 +54,13 @@ MenuKey menuKeyFor(const RawKey& k, int ctrlAltDelCode) {
 TerminalHost::TerminalHost(TerminalDisplay& display, TerminalGuard& guard)
     : display_(display), guard_(guard), crashSignal_(crashSignalFromEnvironment()) {}
 
-void TerminalHost::waitForKeys(Machine& m, WaitIdiom idiom) {
+void TerminalHost::waitForKeys(Machine& m, WaitIdiom) {
     machine_ = &m;
     if (crashSignal_) {
         render(m);
         std::raise(crashSignal_);
     }
-    hint_ = nextStepHint(m, idiom);
-    struct ClearHint {
-        std::string& hint;
-        ~ClearHint() { hint.clear(); }
-    } clear{hint_};
     serve(m, 0, true);
-}
-
-std::string TerminalHost::nextStepHint(const Machine& m, WaitIdiom idiom) {
-    // Esc at the completion screen after the backup leaves the bare C> of the
-    // resume batch: the next step is OPTSET on the backup.
-    if (idiom != WaitIdiom::Prompt || m.marker.read() != 3) return {};
-    const Screen& s = m.screen;
-    int row = s.cursorRow();
-    if (s.cursorCol() != 3 || s.at(row, 1).ch != 'C' || s.at(row, 2).ch != '>') return {};
-    return "Next: backup in A:, F12, type OPTSET";
 }
 
 void TerminalHost::pumpKeys(Machine& m) {
@@ -171,9 +156,10 @@ void TerminalHost::render(Machine& m) {
     info.diskette = disketteLabel(m);
     info.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
     info.capsLock = m.keyboard.capsLock();
-    info.message = message_.empty() ? hint_ : message_.text();
+    info.message = message_.empty() ? nextStepShown(m) : message_.text();
     info.driveLight = m.driveA.lightOn();
-    std::u32string status = statusLine(info, l.width);
+    info.driveWriting = m.driveA.writing();
+    std::u32string status = statusLine(info, l.statusWidth());
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && status == drawnStatus_) return;
     display_.draw(m.screen, status, menu_ ? &*menu_ : nullptr);
     dirty_ = false;

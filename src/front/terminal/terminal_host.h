@@ -35,9 +35,6 @@ private:
     bool fits(const Machine& m) const;
     // Blocks until input, a resize, or `timeout` seconds (negative: no limit).
     void waitForInput(double timeout);
-    // The next step of the installation, when the prompt waits where it is
-    // not obvious; empty otherwise.
-    static std::string nextStepHint(const Machine& m, WaitIdiom idiom);
 
     void runMenu(Machine& m);
     // Draws `view` over the screen and blocks until a key comes.
@@ -47,7 +44,6 @@ private:
     TerminalGuard& guard_;
 
     std::optional<MenuView> menu_;
-    std::string hint_;  // what to do next, shown while the prompt waits
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "front/common/status_text.h"
+
 namespace mivo {
 namespace {
 
 constexpr char32_t kEllipsis = U'\u2026';
 constexpr char32_t kDriveLight = U'\u25cf';
-
-// Cuts `s` to `room` columns, marking the cut with an ellipsis.
-std::u32string fitTo(std::u32string s, int room) {
-    if (room <= 0) return {};
-    auto r = static_cast<std::size_t>(room);
-    if (s.size() <= r) return s;
-    s.resize(r - 1);
-    s += kEllipsis;
-    return s;
-}
 
 }  // namespace
 
@@ -35,6 +27,7 @@ TerminalLayout layoutFor(int rows, int cols, int mivoColumns) {
     l.fits = rows >= l.height && cols >= l.width;
     l.top = l.fits ? (rows - l.height) / 2 : 0;
     l.left = l.fits ? (cols - l.width) / 2 : 0;
+    l.columns = cols;
     return l;
 }
 
@@ -43,12 +36,9 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
     std::string now = std::to_string(cols) + "x" + std::to_string(rows);
     // Shorter forms keep both sizes as long as they can: the current size is
     // what tells the user how much larger to make it.
-    const std::array<std::string, 5> forms = {
-        "The terminal is too small for the Mivo screen: it needs " + need + ", this one is " + now +
-            ". Make it larger.",
-        "Terminal too small: needs " + need + " (now " + now + ")",
-        "Too small: " + need + " needed, now " + now,
-        need + " needed, now " + now,
+    const std::array<std::string, 3> forms = {
+        "Terminal too small: needs " + need + ", now " + now,
+        "needs " + need + ", now " + now,
         "Too small",
     };
     for (const std::string& f : forms)
@@ -57,39 +47,9 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
 }
 
 std::u32string statusLine(const StatusInfo& info, int width) {
-    std::u32string line;
-    if (!info.message.empty()) {
-        // A message has the whole line for its moment.
-        line = fitTo(U" " + displayText(info.message), width - 1);
-    } else {
-        // Caps Lock shows as its keyboard light does: "CAPS" while it is on.
-        std::u32string caps = info.capsLock ? U" CAPS" : U"";
-        std::u32string note = info.writeProtected ? U" [WP]" : U"";
-        std::u32string name = info.diskette.empty() ? U"(empty)" : displayText(info.diskette);
-        // The machine's keys, saying how to leave: the longest form that
-        // leaves the diskette's name whole, or at least a few letters of it.
-        const std::array<std::u32string, 3> keyForms = {
-            U"F11 menu/Power off  F12 restart ",
-            U"F11 Power off  F12 restart ",
-            U"F11 menu  F12 restart ",
-        };
-        constexpr int kNameAtLeast = 6;
-        std::u32string right;
-        int room = 0;
-        for (const std::u32string& form : keyForms) {
-            right = form;
-            room = width - static_cast<int>(right.size()) - 1 - 4 - static_cast<int>(note.size() + caps.size());
-            if (room >= static_cast<int>(name.size()) || room >= kNameAtLeast) break;
-        }
-        std::u32string left = U" A: " + fitTo(name, std::max(room, 1)) + note + caps;
-        line = left;
-        int gap = width - static_cast<int>(left.size() + right.size());
-        if (gap >= 1) {
-            line.append(static_cast<std::size_t>(gap), U' ');
-            line += right;
-        }
-    }
-    line.resize(static_cast<std::size_t>(std::max(width, 0)), U' ');
+    StatusFacts facts{displayText(info.diskette), info.writeProtected, info.capsLock,
+                      driveWorkText(info.driveLight, info.driveWriting), displayText(info.message)};
+    std::u32string line = statusText(facts, width, statusKeyForms(false), kEllipsis);
     // The drive light: the first column, lit while the diskette drive works.
     if (info.driveLight && !line.empty()) line[0] = kDriveLight;
     return line;

@@ -16,10 +16,13 @@ struct TerminalLayout {
     bool fits = false;
     int top = 0;   // the margin's top-left cell in the terminal, from 0
     int left = 0;
+    int columns = 0;  // the terminal's: the status line spans them all
 
     int screenTop() const { return top + kMarginRows; }
     int screenLeft() const { return left + kMarginColumns; }
     int statusRow() const { return top + height - 1; }
+    // The status line runs across the whole terminal, so a hint and the keys fit beside each other.
+    int statusWidth() const { return fits ? columns : width; }
     bool operator==(const TerminalLayout&) const = default;
 };
 
@@ -40,12 +43,14 @@ struct StatusInfo {
     bool capsLock = false;
     std::string message;  // shown for a moment in place of everything else
     bool driveLight = false;  // the diskette drive is working
+    bool driveWriting = false;  // while it works: it writes
     bool operator==(const StatusInfo&) const = default;
 };
 
 // The status line, exactly `width` columns (one code point each): drive A:
-// and Caps Lock on the left, the machine's keys on the right; or a message.
-// Its first column is the drive light.
+// (or what the drive is doing) and Caps Lock on the left, or a message; the
+// machine's keys on the right, "F11 menu" always. Its first column is the
+// drive light.
 std::u32string statusLine(const StatusInfo& info, int width);
 
 }  // namespace mivo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "front/common/status_text.h"
 #include "front/picture/code_page_glyphs.h"
 #include "devices/display_colours.h"
 
@@ -22,41 +23,21 @@ std::string printable(const std::string& s) {
     return out;
 }
 
-// Cuts `s` to `room` characters, the last one a '~' when something was cut.
-std::string fitTo(std::string s, int room) {
-    if (room <= 0) return {};
-    auto r = static_cast<std::size_t>(room);
-    if (s.size() > r) {
-        s.resize(r - 1);
-        s += '~';
-    }
-    return s;
-}
-
 std::uint32_t packed(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 }  // namespace
 
 std::string statusText(const StatusBar& bar) {
-    std::string line = " ";  // the drive light's place
-    if (!bar.message.empty()) {
-        line += fitTo(printable(bar.message), kStatusColumns - 2);
-    } else {
-        std::string caps = bar.capsLock ? "  CAPS" : "";
-        std::string tab = bar.writeProtected ? " [WP]" : "";
-        std::string keys = "F11 menu  F12 restart  Alt+Enter full screen ";
-        std::string name = bar.diskette.empty() ? "(empty)" : printable(bar.diskette);
-        int room = kStatusColumns - 1 - 3 - static_cast<int>(tab.size() + caps.size() + keys.size()) - 1;
-        if (room < static_cast<int>(name.size())) {
-            keys = "F11 menu  F12 restart ";
-            room = kStatusColumns - 1 - 3 - static_cast<int>(tab.size() + caps.size() + keys.size()) - 1;
-        }
-        std::string left = "A: " + fitTo(name, std::max(room, 1)) + tab + caps;
-        line += left;
-        int gap = kStatusColumns - static_cast<int>(line.size() + keys.size());
-        if (gap >= 1) line += std::string(static_cast<std::size_t>(gap), ' ') + keys;
-    }
-    line.resize(kStatusColumns, ' ');
+    auto wide = [](const std::string& s) {
+        std::u32string out;
+        for (unsigned char c : printable(s)) out += static_cast<char32_t>(c);
+        return out;
+    };
+    StatusFacts facts{wide(bar.diskette), bar.writeProtected, bar.capsLock,
+                      driveWorkText(bar.driveLight, bar.driveWriting), wide(bar.message)};
+    std::string line;
+    for (char32_t c : mivo::statusText(facts, kStatusColumns, statusKeyForms(true), U'~'))
+        line += static_cast<char>(c);
     return line;
 }
 

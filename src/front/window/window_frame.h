@@ -26,7 +26,8 @@ struct StatusBar {
     bool writeProtected = false;
     bool capsLock = false;
     bool driveLight = false;  // the diskette drive is working
-    std::string message;      // shown for a moment in place of the diskette and keys
+    std::string message;      // a notice or the next step, in place of drive A:
+    bool driveWriting = false;  // while it works: it writes
     bool operator==(const StatusBar&) const = default;
 };
 

@@ -144,7 +144,8 @@ void WindowHost::render(Machine& m) {
     bar.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
     bar.capsLock = m.keyboard.capsLock();
     bar.driveLight = m.driveA.lightOn();
-    bar.message = message_.text();
+    bar.driveWriting = m.driveA.writing();
+    bar.message = message_.empty() ? nextStepShown(m) : message_.text();
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_) return;
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (!surface) return;  // the window is being changed: drawn again on its next event

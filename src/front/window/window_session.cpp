@@ -93,6 +93,7 @@ int runWindowSession(const Options& o, std::string& err) {
     WindowHost host(sdl, window.window(), *font, files.trace());
     Machine machine(host, folder);
     host.attach(machine);
+    host.useSettings(machine, o.fastDrive);
     // The files are whole before the last screen is held, so whoever reads
     // the trace knows the run has ended.
     std::optional<RunOutcome> outcome = runAndRecord(machine, o, files, err);
