@@ -57,7 +57,7 @@ TEST(Course, TheBackupCourseMakesTheEnhancedDosBackup) {
     std::string events;
     for (const auto& e : traceEvents(r.trace)) events += e + "\n";
     for (const char* e : {"@marker 1\n", "@marker 2\n", "@marker 3\n", "@run A:\\DISKCOPY.COM\n",
-                          "@command DEL A:BASIC.COM\n", "@batch-end C:\\START.BAT\n@wait prompt\n"})
+                          "@command DEL A:BASIC.COM\n", "@batch-end C:\\START.BAT\n@hint restart A backup\n@wait prompt\n"})
         EXPECT_NE(events.find(e), std::string::npos) << e;
 }
 

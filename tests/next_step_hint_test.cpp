@@ -60,14 +60,13 @@ TEST(NextStepHint, EachSwapAndRestartOfTheCoursesIsHintedBeforeItsWait) {
 }
 
 TEST(NextStepHint, AKeyTypedAheadTakesNoHintAlong) {
-    // The label screen's key comes with the prompt already drawn: the hint is
-    // traced before that wait; the copy advice, which asks for nothing, has none.
+    // "ef" is one burst at DISKCOPY's SOURCE prompt: f is already waiting when
+    // the TARGET is asked for, so no wait and no hint; the copy advice asks
+    // for nothing and has none either.
     TempDir dir;
-    RunResult r = runHeadless(dir / "m", "<Space> a b {A=dos}c d", {"boot"});
-    std::vector<std::string> events = traceEvents(r.trace);
-    int hints = 0;
-    for (const auto& e : events) hints += e.rfind("@hint", 0) == 0;
-    EXPECT_EQ(hints, 1);
+    RunResult r = runHeadless(dir / "m", "<Space> a b {A=dos}c d ef", {"boot"});
+    EXPECT_EQ(hintsWithTheirWaits(r.trace),
+              (std::vector<std::string>{"@hint insert A dos | @wait waitAnyKey", "@hint insert A source | @wait key"}));
     // The restart forgets a step asked for: the backup boots to a prompt without one.
     TempDir dir2;
     RunResult r2 = runHeadless(dir2 / "m", kBackup + " <Ctrl-Alt-Del>", {"boot"});
