@@ -45,14 +45,15 @@ TEST(WindowDisplay, NoDisplayIsRefusedAtOnce) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
-// Named, the offscreen driver runs: the run reaches its first key wait.
+// Named, the offscreen driver runs: the run goes on to its first key wait or,
+// a first run, to its end (it then holds its last screen until a key).
 TEST(WindowDisplay, ANamedOffscreenDriverRuns) {
     TempDir dir;
     ShellResult r = runShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + shellQuoted(MIVO_BINARY) +
                                  " vomem --window --machine m --trace t & p=$!; i=0;"
-                                 " while [ $i -lt 1200 ] && ! grep -q '^@wait' t 2>/dev/null; do"
+                                 " while [ $i -lt 1200 ] && ! grep -qE '^@(wait|end)' t 2>/dev/null; do"
                                  " kill -0 $p 2>/dev/null || break; sleep 0.1; i=$((i+1)); done;"
-                                 " grep -q '^@wait' t; found=$?; kill $p 2>/dev/null; wait $p; exit $found",
+                                 " grep -qE '^@(wait|end)' t; found=$?; kill $p 2>/dev/null; wait $p; exit $found",
                              dir.path());
     EXPECT_EQ(r.status, 0) << r.err << readBytes(dir / "t");
 }
