@@ -513,7 +513,7 @@ FolderMedia::Layout& FolderMedia::layout() {
     auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
     if (!layout_ || layout_->changes != changes_ || layout_->inode != st.st_ino ||
         !same(layout_->modified, st.st_mtim) || !same(layout_->statusChanged, st.st_ctim)) {
-        layout_.emplace();
+        layout_ = Layout{};
         layout_->changes = changes_;
         layout_->inode = st.st_ino;
         layout_->modified = st.st_mtim;
