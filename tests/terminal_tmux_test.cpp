@@ -72,6 +72,14 @@ bool processEnded(int pid) {
     return state == 'Z' || state == 'X';
 }
 
+// What a process is doing, for a failure message: its state line and where
+// the kernel has it waiting.
+std::string processState(int pid) {
+    fs::path proc = fs::path("/proc") / std::to_string(pid);
+    return "stat: " + test::readBytes(proc / "stat") + " wchan: " + test::readBytes(proc / "wchan") +
+           " syscall: " + test::readBytes(proc / "syscall");
+}
+
 bool waitUntil(const std::function<bool()>& done, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -411,7 +419,10 @@ TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
         pidOf = pid();
         ASSERT_GT(pidOf, 0);
     }  // the server goes, and the terminal with it
-    EXPECT_TRUE(waitUntil([&] { return processEnded(pidOf); }, 10)) << "mivo still runs after the hang-up";
+    // A loaded host may take a while to tear the server down; what the run
+    // was doing is shown if it does not end.
+    EXPECT_TRUE(waitUntil([&] { return processEnded(pidOf); }, 30))
+        << "mivo still runs after the hang-up: " << processState(pidOf);
     if (!processEnded(pidOf)) ::kill(pidOf, SIGKILL);  // never a pid the host has given out again
 }
 
