@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "front/headless/headless_host.h"
-#include "front/terminal/curses_wide.h"
+#include "devices/keyboard.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "drives/disk_image/image_file.h"
 #include "front/common/shelf_view.h"
-#include "machine/machine_input.h"
+#include "front/common/status_view.h"
+#include "front/headless/headless_host.h"
 #include "front/live/machine_menu.h"
+#include "front/terminal/curses_wide.h"
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
-#include "drives/disk_image/image_file.h"
-#include "devices/keyboard.h"
-#include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "machine/machine_input.h"
 
 namespace mivo {
 namespace {
@@ -37,9 +38,9 @@ TEST(TerminalColours, DisplayColoursMapToTheTerminalsWithBlueAndRedSwapped) {
 }
 
 TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
-    using K = TerminalKey::Kind;
+    using K = FrontKey::Kind;
     const int cad = KEY_MAX + 7;
-    const std::vector<std::tuple<const char*, int, TerminalKey>> codes = {
+    const std::vector<std::tuple<const char*, int, FrontKey>> codes = {
         {"PgDn", KEY_NPAGE, {K::KeyString, extendedKey(81)}},
         {"PgUp", KEY_PPAGE, {K::KeyString, extendedKey(73)}},
         {"Home", KEY_HOME, {K::KeyString, extendedKey(71)}},
@@ -66,7 +67,7 @@ TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
         SCOPED_TRACE(name);
         EXPECT_EQ(keyForKeyCode(code, cad), want);
     }
-    const std::vector<std::tuple<const char*, unsigned long, TerminalKey>> chars = {
+    const std::vector<std::tuple<const char*, unsigned long, FrontKey>> chars = {
         {"a letter goes through Caps Lock", 'q', {K::Char, "q"}},
         {"Shift and a letter", 'Q', {K::Char, "Q"}},
         {"space", ' ', {K::Char, " "}},
@@ -138,36 +139,60 @@ std::string ascii(const std::u32string& s) {
 
 TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
     struct Case {
-        StatusInfo info;
+        StatusView view;
         int width;
         std::string want;  // an ellipsis shows as '~' here
     };
     const std::string keys = "F11 menu/Power off  F12 restart ";
     const std::string shortKeys = "F11 menu  F12 restart ";
     const std::vector<Case> cases = {
-        {{"options", false, false, "", false}, 44, " A: options " + keys},
-        {{"options", false, false, "", true}, 44, "~A: reading" + std::string(1, ' ') + keys},
-        {{"options", false, true, "", true, true}, 44, "~A: writing CAPS" + std::string(6, ' ') + shortKeys},
-        {{"blank1", true, true, "", false}, 44, " A: blank1 [WP] CAPS  " + shortKeys},
-        {{"", false, false, "", false}, 44, " A: (empty) " + keys},
-        {{"a-very-long-diskette-name", false, false, "", false}, 44, " A: a-very~ " + keys},
-        {{"a-very-long-diskette-name", true, true, "", false}, 44, " A: a-very~ [WP] CAPS " + shortKeys},
+        {{"options", false, false, false, false, ""}, 44, " A: options " + keys},
+        {{"options", false, false, true, false, ""},
+         44,
+         "~A: reading" + std::string(1, ' ') + keys},
+        {{"options", false, true, true, true, ""},
+         44,
+         "~A: writing CAPS" + std::string(6, ' ') + shortKeys},
+        {{"blank1", true, true, false, false, ""}, 44, " A: blank1 [WP] CAPS  " + shortKeys},
+        {{"", false, false, false, false, ""}, 44, " A: (empty) " + keys},
+        {{"a-very-long-diskette-name", false, false, false, false, ""}, 44, " A: a-very~ " + keys},
+        {{"a-very-long-diskette-name", true, true, false, false, ""},
+         44,
+         " A: a-very~ [WP] CAPS " + shortKeys},
         // Caps Lock never costs "F11 menu": the shorter keys go first.
-        {{"blank12", false, true, "", false}, 44, " A: blank12 CAPS" + std::string(6, ' ') + shortKeys},
+        {{"blank12", false, true, false, false, ""},
+         44,
+         " A: blank12 CAPS" + std::string(6, ' ') + shortKeys},
         // A message takes the left, and "F11 menu" stays on the right.
-        {{"options", false, true, "Saved screenshots/screenshot-001.png", false}, 80,
+        {{"options", false, true, false, false, "Saved screenshots/screenshot-001.png"},
+         80,
          " Saved screenshots/screenshot-001.png" + std::string(11, ' ') + keys},
-        {{"options", false, true, "Saved screenshots/screenshot-001.png", true}, 48,
+        {{"options", false, true, true, false, "Saved screenshots/screenshot-001.png"},
+         48,
          "~Saved screenshots/screenshot-001.png" + std::string(2, ' ') + "F11 menu "},
-        {{"options", false, true, std::string(60, 'x'), false}, 44, " " + std::string(32, 'x') + "~ F11 menu "},
-        {{"options", false, false, "Next: F11, put in dos, then press a key", false}, 80,
+        {{"options", false, true, false, false, std::string(60, 'x')},
+         44,
+         " " + std::string(32, 'x') + "~ F11 menu "},
+        // With no notice, the step the program waits for, in the status line's words.
+        {{"options", false, false, false, false, "", insertStep(NextStep::Diskette::Dos)},
+         80,
          " Next: F11, put in dos, then press a key" + std::string(8, ' ') + keys},
-        {{"options", false, false, "", false}, 84, " A: options" + std::string(41, ' ') + keys},
-        {{"na\tme\xc3\xa9", false, false, "", false}, 44, " A: na?me?? " + keys},
+        {{"dos", false, false, false, false, "", insertStep(NextStep::Diskette::Dos)},
+         80,
+         " Next: dos is in A:, press a key" + std::string(16, ' ') + keys},
+        // A notice comes before the step.
+        {{"options", false, false, false, false,
+          "Diskette dos in drive A:", insertStep(NextStep::Diskette::Dos)},
+         80,
+         " Diskette dos in drive A:" + std::string(23, ' ') + keys},
+        {{"options", false, false, false, false, ""},
+         84,
+         " A: options" + std::string(41, ' ') + keys},
+        {{"na\tme\xc3\xa9", false, false, false, false, ""}, 44, " A: na?me?? " + keys},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.want);
-        std::u32string line = statusLine(k.info, k.width);
+        std::u32string line = statusLine(k.view, k.width);
         EXPECT_EQ(static_cast<int>(line.size()), k.width);
         EXPECT_EQ(ascii(line), k.want);
     }
@@ -193,6 +218,29 @@ struct MenuFixture : ::testing::Test {
         return {};
     }
 };
+
+TEST_F(MenuFixture, TheStatusViewIsTheMachinesStateWithTheNoticeAndTheNextStep) {
+    StatusView v = statusViewOf(machine, "");
+    EXPECT_EQ(v.diskette, kOptionsDisketteName);
+    EXPECT_TRUE(v.writeProtected);  // a new shelf's options come write-protected
+    EXPECT_FALSE(v.capsLock);
+    EXPECT_FALSE(v.driveLight);
+    EXPECT_FALSE(v.nextStep);
+    EXPECT_EQ(statusMessage(v), "");
+
+    host.hint(insertStep(NextStep::Diskette::Dos));
+    applyInput(machine, {MachineInput::Kind::CapsLock, {}});
+    v = statusViewOf(machine, "");
+    EXPECT_TRUE(v.capsLock);
+    EXPECT_EQ(v.nextStep, insertStep(NextStep::Diskette::Dos));
+    EXPECT_EQ(statusMessage(v), "Next: F11, put in dos, then press a key");
+    EXPECT_EQ(statusMessage(statusViewOf(machine, "Saved")), "Saved");
+
+    applyInput(machine, {MachineInput::Kind::Diskette, ""});
+    v = statusViewOf(machine, "");
+    EXPECT_EQ(v.diskette, "");
+    EXPECT_FALSE(v.writeProtected);
+}
 
 TEST_F(MenuFixture, InsertAndEjectChangeDriveAAndWhatTheFolderRecords) {
     EXPECT_EQ(disketteLabel(machine), kOptionsDisketteName);

@@ -19,22 +19,34 @@ std::string trimmed(const std::string& s) {
 TEST(WindowFrame, StatusBarShowsDriveACapsLockTheKeysOrAMessage) {
     struct Row {
         const char* name;
-        StatusBar bar;
+        StatusView bar;
         std::string left;   // from column 1
         std::string right;  // the end of the line, spaces trimmed
     };
     const std::string keys = "F11 menu  F12 restart  Alt+Enter full screen";
     const std::vector<Row> rows = {
         {"empty drive", {}, "A: (empty) ", keys},
-        {"a diskette, its tab and Caps Lock", {"options", true, true, false, ""}, "A: options [WP] CAPS ", keys},
-        {"a message keeps the keys", {"dos", false, false, false, "Saved screenshots/x.png"},
-         "Saved screenshots/x.png ", keys},
-        {"the drive at work", {"dos", false, false, true, "", true}, "A: writing ", keys},
-        {"a long name is cut where all the keys fit", {std::string(70, 'n'), false, false, false, ""},
-         "A: " + std::string(39, 'n') + "~", keys},
-        {"a long message keeps F11 menu", {"dos", false, false, false, std::string(100, 'm')},
-         std::string(78, 'm') + "~", "F11 menu"},
-        {"host characters become ?", {"d\xc3\xa9", false, false, false, ""}, "A: d?? ", keys},
+        {"a diskette, its tab and Caps Lock",
+         {"options", true, true, false, false, ""},
+         "A: options [WP] CAPS ",
+         keys},
+        {"a message keeps the keys",
+         {"dos", false, false, false, false, "Saved screenshots/x.png"},
+         "Saved screenshots/x.png ",
+         keys},
+        {"the drive at work", {"dos", false, false, true, true, ""}, "A: writing ", keys},
+        {"a long name is cut where all the keys fit",
+         {std::string(70, 'n'), false, false, false, false, ""},
+         "A: " + std::string(39, 'n') + "~",
+         keys},
+        {"a long message keeps F11 menu",
+         {"dos", false, false, false, false, std::string(100, 'm')},
+         std::string(78, 'm') + "~",
+         "F11 menu"},
+        {"host characters become ?",
+         {"d\xc3\xa9", false, false, false, false, ""},
+         "A: d?? ",
+         keys},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -81,7 +93,7 @@ TEST(WindowFrame, TheScreenPartIsThePictureAndTheDriveLightShows) {
     screen.setBorder(1);
     screen.put(3, 4, Cell{'M', 14, 4});
     const ScreenPicture picture = drawScreen(screen, *font);
-    StatusBar bar;
+    StatusView bar;
     bar.driveLight = true;
     const std::vector<std::uint32_t> lit = drawFrame(screen, bar, *font);
     ASSERT_EQ(lit.size(), static_cast<std::size_t>(kFrameWidth * kFrameHeight));

@@ -7,14 +7,14 @@
 namespace mivo {
 namespace {
 
-using K = WindowKey::Kind;
+using K = FrontKey::Kind;
 
 TEST(WindowKeys, KeyDownsBecomeMivoKeyStringsOrMachineKeys) {
     struct Row {
         const char* name;
         SDL_Keycode key;
         Uint16 mod;
-        WindowKey want;
+        FrontKey want;
     };
     const std::vector<Row> rows = {
         {"PgDn", SDLK_PAGEDOWN, 0, {K::KeyString, extendedKey(81)}},
@@ -60,7 +60,7 @@ TEST(WindowKeys, TextBecomesCharactersAndTheHostsCapsLockIsUndone) {
         const char* name;
         std::string text;
         bool hostCaps;
-        std::vector<WindowKey> want;
+        std::vector<FrontKey> want;
     };
     const std::vector<Row> rows = {
         {"letters", "aZ", false, {{K::Char, "a"}, {K::Char, "Z"}}},

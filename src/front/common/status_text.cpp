@@ -18,6 +18,12 @@ int length(const std::u32string& s) { return static_cast<int>(s.size()); }
 
 }  // namespace
 
+StatusFacts statusFacts(const StatusView& view,
+                        const std::function<std::u32string(const std::string&)>& shown) {
+    return {shown(view.diskette), view.writeProtected, view.capsLock,
+            driveWorkText(view.driveLight, view.driveWriting), shown(statusMessage(view))};
+}
+
 std::vector<std::u32string> statusKeyForms(bool window) {
     if (window) return {U"F11 menu  F12 restart  Alt+Enter full screen ", U"F11 menu  F12 restart ", U"F11 menu "};
     return {U"F11 menu/Power off  F12 restart ", U"F11 menu  F12 restart ", U"F11 menu "};

@@ -3,8 +3,11 @@
 // (its diskette, or what the drive is doing while it works) or a message;
 // on the right the machine's keys, of which "F11 menu" always stays.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "front/common/status_view.h"
 
 namespace mivo {
 
@@ -15,6 +18,11 @@ struct StatusFacts {
     std::u32string driveWork;  // "A: reading" while the drive works, else empty
     std::u32string message;    // a notice or the next step; empty: none
 };
+
+// The facts of `view`, each host text turned into the front-end's own
+// characters by `shown`; the message is statusMessage(view).
+StatusFacts statusFacts(const StatusView& view,
+                        const std::function<std::u32string(const std::string&)>& shown);
 
 // The keys' forms, longest first; the last one is kept whatever the width.
 std::vector<std::u32string> statusKeyForms(bool window);

@@ -1,7 +1,5 @@
 #include "front/live/live_host.h"
 
-#include "front/common/next_step_text.h"
-#include "front/common/shelf_view.h"
 #include "machine/machine.h"
 
 namespace mivo {
@@ -43,11 +41,6 @@ void LiveHost::holdUntilKey(Machine& m, const std::string& note) {
         // A restart or power-off chosen now ends the wait as a key does.
     }
     message_.clear();
-}
-
-std::string LiveHost::nextStepShown(const Machine& m) const {
-    const auto& step = pendingHint();
-    return step ? nextStepText(*step, disketteLabel(m)) : std::string();
 }
 
 void LiveHost::throwPending(Machine& m) {

@@ -39,10 +39,7 @@ public:
     // line, until a key comes (a restart or power-off from the menu too).
     void holdUntilKey(Machine& m, const std::string& note);
 
-protected:
-    // The step the program waits for, as the status line words it; empty when none.
-    std::string nextStepShown(const Machine& m) const;
-
+  protected:
     LiveHost() : start_(std::chrono::steady_clock::now()) {}
 
     // Serves the front-end (input, frames) until a key is in the buffer

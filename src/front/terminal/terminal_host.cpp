@@ -11,10 +11,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "front/terminal/curses_wide.h"
-#include "front/common/shelf_view.h"
-#include "front/live/machine_menu_runner.h"
 #include "front/common/pace.h"
+#include "front/common/status_view.h"
+#include "front/live/machine_menu_runner.h"
+#include "front/terminal/curses_wide.h"
 #include "front/terminal/terminal_keys.h"
 #include "machine/machine.h"
 
@@ -135,31 +135,22 @@ void TerminalHost::readKeys(Machine& m) {
     while (!pending_) {
         RawKey raw = display_.readKey();
         if (raw.kind == RawKey::Kind::None) return;
-        TerminalKey key = raw.kind == RawKey::Kind::Char
-                              ? keyForCharacter(static_cast<unsigned long>(raw.value))
-                              : keyForKeyCode(static_cast<int>(raw.value), display_.ctrlAltDelCode());
-        switch (key.kind) {
-            case TerminalKey::Kind::Char: applyInput(m, {MachineInput::Kind::Char, key.text}); break;
-            case TerminalKey::Kind::KeyString: applyInput(m, {MachineInput::Kind::KeyString, key.text}); break;
-            case TerminalKey::Kind::Menu:
-                if (fits(m)) runMenu(m);  // not while the screen cannot be shown
-                break;
-            case TerminalKey::Kind::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; break;
-            case TerminalKey::Kind::None: break;
+        FrontKey key = raw.kind == RawKey::Kind::Char
+                           ? keyForCharacter(static_cast<unsigned long>(raw.value))
+                           : keyForKeyCode(static_cast<int>(raw.value), display_.ctrlAltDelCode());
+        if (std::optional<MachineInput> typed = typedInput(key)) {
+            applyInput(m, *typed);
+        } else if (key.kind == FrontKey::Kind::Menu) {
+            if (fits(m)) runMenu(m);  // not while the screen cannot be shown
+        } else if (key.kind == FrontKey::Kind::Restart) {
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
         }
     }
 }
 
 void TerminalHost::render(Machine& m) {
     TerminalLayout l = display_.layoutFor(m.screen.columns());
-    StatusInfo info;
-    info.diskette = disketteLabel(m);
-    info.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
-    info.capsLock = m.keyboard.capsLock();
-    info.message = message_.empty() ? nextStepShown(m) : message_.text();
-    info.driveLight = m.driveA.lightOn();
-    info.driveWriting = m.driveA.writing();
-    std::u32string status = statusLine(info, l.statusWidth());
+    std::u32string status = statusLine(statusViewOf(m, message_.text()), l.statusWidth());
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && status == drawnStatus_) return;
     display_.draw(m.screen, status, menu_ ? &*menu_ : nullptr);
     dirty_ = false;

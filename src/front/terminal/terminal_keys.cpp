@@ -8,13 +8,19 @@
 namespace mivo {
 namespace {
 
-TerminalKey chars(std::string s) { return {TerminalKey::Kind::Char, std::move(s)}; }
-TerminalKey keyString(std::string s) { return {TerminalKey::Kind::KeyString, std::move(s)}; }
-TerminalKey extended(unsigned char scanCode) { return keyString(extendedKey(scanCode)); }
+FrontKey chars(std::string s) {
+    return {FrontKey::Kind::Char, std::move(s)};
+}
+FrontKey keyString(std::string s) {
+    return {FrontKey::Kind::KeyString, std::move(s)};
+}
+FrontKey extended(unsigned char scanCode) {
+    return keyString(extendedKey(scanCode));
+}
 
 }  // namespace
 
-TerminalKey keyForCharacter(unsigned long cp) {
+FrontKey keyForCharacter(unsigned long cp) {
     if (cp == 127) return keyString("\b");  // the Backspace key of most terminals
     if (cp < 32) return keyString(std::string(1, static_cast<char>(cp)));  // Ctrl+C is 3, Ctrl-Break
     if (cp < 127) return chars(std::string(1, static_cast<char>(cp)));
@@ -24,8 +30,8 @@ TerminalKey keyForCharacter(unsigned long cp) {
     return {};
 }
 
-TerminalKey keyForKeyCode(int k, int ctrlAltDelCode) {
-    if (k == ctrlAltDelCode && k > 0) return {TerminalKey::Kind::Restart, {}};
+FrontKey keyForKeyCode(int k, int ctrlAltDelCode) {
+    if (k == ctrlAltDelCode && k > 0) return {FrontKey::Kind::Restart, {}};
     if (k >= KEY_F(1) && k <= KEY_F(10)) return extended(static_cast<unsigned char>(scan::F1 + (k - KEY_F(1))));
     // Shift, Ctrl and Alt with F1-F10, as terminals number them (F13-F22,
     // F25-F34, F49-F58), give the Mivo's own codes for those keys.
@@ -33,8 +39,10 @@ TerminalKey keyForKeyCode(int k, int ctrlAltDelCode) {
     if (k >= KEY_F(25) && k <= KEY_F(34)) return extended(static_cast<unsigned char>(94 + (k - KEY_F(25))));
     if (k >= KEY_F(49) && k <= KEY_F(58)) return extended(static_cast<unsigned char>(104 + (k - KEY_F(49))));
     switch (k) {
-        case KEY_F(11): return {TerminalKey::Kind::Menu, {}};
-        case KEY_F(12): return {TerminalKey::Kind::Restart, {}};
+        case KEY_F(11):
+            return {FrontKey::Kind::Menu, {}};
+        case KEY_F(12):
+            return {FrontKey::Kind::Restart, {}};
         case KEY_NPAGE: case KEY_C3: return extended(scan::PgDn);
         case KEY_PPAGE: case KEY_A3: return extended(scan::PgUp);
         case KEY_HOME: case KEY_A1: return extended(scan::Home);

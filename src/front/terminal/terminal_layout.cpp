@@ -46,12 +46,11 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
     return forms.back().substr(0, static_cast<std::size_t>(std::max(cols, 0)));
 }
 
-std::u32string statusLine(const StatusInfo& info, int width) {
-    StatusFacts facts{displayText(info.diskette), info.writeProtected, info.capsLock,
-                      driveWorkText(info.driveLight, info.driveWriting), displayText(info.message)};
-    std::u32string line = statusText(facts, width, statusKeyForms(false), kEllipsis);
+std::u32string statusLine(const StatusView& view, int width) {
+    std::u32string line =
+        statusText(statusFacts(view, displayText), width, statusKeyForms(false), kEllipsis);
     // The drive light: the first column, lit while the diskette drive works.
-    if (info.driveLight && !line.empty()) line[0] = kDriveLight;
+    if (view.driveLight && !line.empty()) line[0] = kDriveLight;
     return line;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "front/common/status_view.h"
+
 namespace mivo {
 
 struct TerminalLayout {
@@ -36,21 +38,10 @@ std::string tooSmallMessage(int terminalRows, int terminalColumns, const Termina
 // is, anything else as '?', so no name can upset the columns or the terminal.
 std::u32string displayText(const std::string& text);
 
-// What the status line shows.
-struct StatusInfo {
-    std::string diskette;  // the name in drive A:; empty: none
-    bool writeProtected = false;
-    bool capsLock = false;
-    std::string message;  // shown for a moment in place of everything else
-    bool driveLight = false;  // the diskette drive is working
-    bool driveWriting = false;  // while it works: it writes
-    bool operator==(const StatusInfo&) const = default;
-};
-
 // The status line, exactly `width` columns (one code point each): drive A:
 // (or what the drive is doing) and Caps Lock on the left, or a message; the
 // machine's keys on the right, "F11 menu" always. Its first column is the
 // drive light.
-std::u32string statusLine(const StatusInfo& info, int width);
+std::u32string statusLine(const StatusView& view, int width);
 
 }  // namespace mivo

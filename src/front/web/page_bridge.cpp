@@ -45,8 +45,9 @@ double clockMs() { return emscripten_get_now(); }
 
 void drawPicture(const std::uint8_t* rgba, int width, int height) { mivo_page_draw(rgba, width, height); }
 
-void showStatus(const Status& s) {
-    mivo_page_status(s.diskette.c_str(), s.writeProtected, s.capsLock, s.driveLight, s.message.c_str());
+void showStatus(const StatusView& s) {
+    mivo_page_status(s.diskette.c_str(), s.writeProtected, s.capsLock, s.driveLight,
+                     s.notice.c_str());
 }
 
 void setWaitingForKey(bool waiting) { mivo_page_waiting(waiting); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "front/common/status_view.h"
+
 namespace mivo::page {
 
 // Suspends until the user does something (a key, a control of the page) or,
@@ -28,15 +30,7 @@ void drawPicture(const std::uint8_t* rgba, int width, int height);
 
 // The machine's state beside the picture: the diskette in A: (empty: none),
 // its write-protect tab, Caps Lock, the drive light, a message for the user.
-struct Status {
-    std::string diskette;
-    bool writeProtected = false;
-    bool capsLock = false;
-    bool driveLight = false;
-    std::string message;
-    bool operator==(const Status&) const = default;
-};
-void showStatus(const Status& status);
+void showStatus(const StatusView& status);
 
 // The program waits for a key (mivoWaiting() reads it with the input queue).
 void setWaitingForKey(bool waiting);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "front/common/pace.h"
-#include "front/common/shelf_view.h"
 #include "front/common/status_message.h"
 #include "front/headless/key_script.h"
 #include "front/web/screen_text_bridge.h"
@@ -126,14 +125,7 @@ void WebHost::render(Machine& m) {
         drawnGeneration_ = m.screen.generation();
         drawnOnce_ = true;
     }
-    page::Status s;
-    if (m.driveA.hasMedia()) {
-        s.diskette = disketteLabel(m);
-        s.writeProtected = disketteInAWriteProtected(m);
-    }
-    s.capsLock = m.keyboard.capsLock();
-    s.driveLight = m.driveA.lightOn();
-    s.message = message_.text();
+    const StatusView s = statusViewOf(m, message_.text());
     if (!statusShown_ || !(s == shownStatus_)) {
         page::showStatus(s);
         shownStatus_ = s;

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/host.h"
 #include "front/common/pace.h"
 #include "front/common/screen_text.h"
 #include "front/common/status_message.h"
+#include "front/common/status_view.h"
 #include "front/web/canvas_painter.h"
 #include "front/web/page_bridge.h"
-#include "devices/host.h"
 
 namespace mivo {
 
@@ -57,7 +58,7 @@ private:
 
     std::uint64_t drawnGeneration_ = 0;
     bool drawnOnce_ = false;
-    page::Status shownStatus_;
+    StatusView shownStatus_;
     bool statusShown_ = false;
     StatusMessage message_;
 

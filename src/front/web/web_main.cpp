@@ -53,9 +53,7 @@ void powerCycle(WebHost& host, const Options& o) {
     g_saveEachReplacement = true;
     page::startSaving();
     if (!ready) {
-        page::Status s;
-        s.message = "The Mivo cannot start: " + error;
-        page::showStatus(s);
+        page::showStatus(StatusView{.notice = "The Mivo cannot start: " + error});
         return;
     }
     g_machine = &machine;
@@ -105,9 +103,7 @@ int main() {
     std::string error;
     std::optional<PsfFont> font = loadFont(error);
     if (!font) {
-        page::Status s;
-        s.message = error;
-        page::showStatus(s);
+        page::showStatus(StatusView{.notice = error});
         return 1;
     }
     WebHost host(*font);

@@ -27,16 +27,15 @@ std::uint32_t packed(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::u
 
 }  // namespace
 
-std::string statusText(const StatusBar& bar) {
+std::string statusText(const StatusView& view) {
     auto wide = [](const std::string& s) {
         std::u32string out;
         for (unsigned char c : printable(s)) out += static_cast<char32_t>(c);
         return out;
     };
-    StatusFacts facts{wide(bar.diskette), bar.writeProtected, bar.capsLock,
-                      driveWorkText(bar.driveLight, bar.driveWriting), wide(bar.message)};
     std::string line;
-    for (char32_t c : mivo::statusText(facts, kStatusColumns, statusKeyForms(true), U'~'))
+    for (char32_t c :
+         mivo::statusText(statusFacts(view, wide), kStatusColumns, statusKeyForms(true), U'~'))
         line += static_cast<char>(c);
     return line;
 }
@@ -91,7 +90,8 @@ Screen screenWithMenu(const Screen& screen, const MenuView& menu) {
     return s;
 }
 
-std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar, const PsfFont& font) {
+std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
+                                     const PsfFont& font) {
     const auto& palette = textPalette();
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
     const ScreenPicture picture = drawScreen(screen, font);
@@ -99,7 +99,7 @@ std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar,
 
     // The status bar: 8x16 cells, as the 80-column screen draws them.
     const CodePageGlyphs glyphs(font);
-    const std::string text = statusText(bar);
+    const std::string text = statusText(status);
     const int top = kPictureHeight;
     std::fill(frame.begin() + top * kFrameWidth, frame.end(), packed(palette[kStatusBg]));
     for (int col = 0; col < kStatusColumns; ++col) {
@@ -107,7 +107,7 @@ std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar,
         std::uint8_t fg = kStatusFg;
         if (col == 0) {
             ch = kDriveLightGlyph;
-            fg = bar.driveLight ? kLightOn : kLightOff;
+            fg = status.driveLight ? kLightOn : kLightOff;
         }
         const GlyphMask& glyph = glyphs[ch];
         for (int y = 0; y < 16; ++y) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/screen.h"
 #include "front/common/menu_view.h"
+#include "front/common/status_view.h"
 #include "front/picture/psf_font.h"
 #include "front/picture/screen_picture.h"
-#include "devices/screen.h"
 
 namespace mivo {
 
@@ -20,27 +21,17 @@ inline constexpr int kStatusColumns = kPictureWidth / 8;
 inline constexpr int kFrameWidth = kPictureWidth;
 inline constexpr int kFrameHeight = kPictureHeight + kStatusBarHeight;
 
-// What the status bar shows.
-struct StatusBar {
-    std::string diskette;  // the name in drive A:; empty: none
-    bool writeProtected = false;
-    bool capsLock = false;
-    bool driveLight = false;  // the diskette drive is working
-    std::string message;      // a notice or the next step, in place of drive A:
-    bool driveWriting = false;  // while it works: it writes
-    bool operator==(const StatusBar&) const = default;
-};
-
 // The status bar's text, kStatusColumns code page 437 characters: the drive
 // light's place, drive A: and Caps Lock on the left, the keys on the right.
-std::string statusText(const StatusBar& bar);
+std::string statusText(const StatusView& view);
 
 // The screen with `menu` drawn over it: a framed box in the middle, the
 // selected entry highlighted; the cursor is hidden under it.
 Screen screenWithMenu(const Screen& screen, const MenuView& menu);
 
 // The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB.
-std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusBar& bar, const PsfFont& font);
+std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
+                                     const PsfFont& font);
 
 // The largest whole scale at which the frame fits `width` x `height` (at least 1).
 int frameScale(int width, int height);

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <thread>
 
-#include "front/live/machine_menu_runner.h"
 #include "front/common/pace.h"
-#include "front/common/shelf_view.h"
 #include "front/headless/screen_dump.h"
+#include "front/live/machine_menu_runner.h"
 #include "machine/machine.h"
 
 namespace mivo {
@@ -114,21 +113,30 @@ void WindowHost::handle(Machine& m, const SDL_Event& event) {
             // Ctrl or the left Alt with a key is a key-down of its own, not
             // text; the right Alt (AltGr) types a layout's characters.
             if (sdl_.getModState() & (KMOD_CTRL | KMOD_LALT)) break;
-            for (const WindowKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS)) apply(m, key);
+            for (const FrontKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS))
+                apply(m, key);
             break;
         default: break;
     }
 }
 
-void WindowHost::apply(Machine& m, const WindowKey& key) {
+void WindowHost::apply(Machine& m, const FrontKey& key) {
+    if (std::optional<MachineInput> typed = typedInput(key)) {
+        applyInput(m, *typed);
+        return;
+    }
     switch (key.kind) {
-        case WindowKey::Kind::Char: applyInput(m, {MachineInput::Kind::Char, key.text}); break;
-        case WindowKey::Kind::KeyString: applyInput(m, {MachineInput::Kind::KeyString, key.text}); break;
-        case WindowKey::Kind::CapsLock: applyInput(m, {MachineInput::Kind::CapsLock, {}}); break;
-        case WindowKey::Kind::Menu: runMenu(m); break;
-        case WindowKey::Kind::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; break;
-        case WindowKey::Kind::FullScreen: toggleFullScreen(); break;
-        case WindowKey::Kind::None: break;
+        case FrontKey::Kind::Menu:
+            runMenu(m);
+            break;
+        case FrontKey::Kind::Restart:
+            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
+            break;
+        case FrontKey::Kind::FullScreen:
+            toggleFullScreen();
+            break;
+        default:
+            break;
     }
 }
 
@@ -139,13 +147,7 @@ void WindowHost::toggleFullScreen() {
 }
 
 void WindowHost::render(Machine& m) {
-    StatusBar bar;
-    bar.diskette = disketteLabel(m);
-    bar.writeProtected = m.driveA.hasMedia() && disketteInAWriteProtected(m);
-    bar.capsLock = m.keyboard.capsLock();
-    bar.driveLight = m.driveA.lightOn();
-    bar.driveWriting = m.driveA.writing();
-    bar.message = message_.empty() ? nextStepShown(m) : message_.text();
+    const StatusView bar = statusViewOf(m, message_.text());
     if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_) return;
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (!surface) return;  // the window is being changed: drawn again on its next event
@@ -191,11 +193,11 @@ void WindowHost::runMenu(Machine& m) {
         for (;;) {
             MenuKeyDown k = menuKey(m, view);
             if (pending_) return MenuKey{MenuKey::Kind::Close};  // the window was closed
-            WindowKey meaning = keyForKeyDown(k.key, k.modifiers);
+            FrontKey meaning = keyForKeyDown(k.key, k.modifiers);
             if (k.key == SDLK_ESCAPE) return MenuKey{MenuKey::Kind::Back};
-            if (meaning.kind == WindowKey::Kind::Menu) return MenuKey{MenuKey::Kind::Close};
-            if (meaning.kind == WindowKey::Kind::Restart) return MenuKey{MenuKey::Kind::Restart};
-            if (meaning.kind == WindowKey::Kind::FullScreen) {
+            if (meaning.kind == FrontKey::Kind::Menu) return MenuKey{MenuKey::Kind::Close};
+            if (meaning.kind == FrontKey::Kind::Restart) return MenuKey{MenuKey::Kind::Restart};
+            if (meaning.kind == FrontKey::Kind::FullScreen) {
                 toggleFullScreen();  // the menu stays open, as it was
                 continue;
             }

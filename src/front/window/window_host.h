@@ -48,7 +48,7 @@ private:
     void drainEvents(Machine& m);
     void waitForEvent(Machine& m, double timeout);
     void handle(Machine& m, const SDL_Event& event);
-    void apply(Machine& m, const WindowKey& key);
+    void apply(Machine& m, const FrontKey& key);
     void render(Machine& m);
     void toggleFullScreen();
 
@@ -70,7 +70,7 @@ private:
 
     bool dirty_ = true;
     std::uint64_t drawnGeneration_ = 0;
-    StatusBar drawnBar_;
+    StatusView drawnBar_;
     std::optional<MenuView> drawnMenu_;
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled

@@ -6,8 +6,12 @@
 namespace mivo {
 namespace {
 
-WindowKey keyString(std::string s) { return {WindowKey::Kind::KeyString, std::move(s)}; }
-WindowKey extended(int scanCode) { return keyString(extendedKey(static_cast<unsigned char>(scanCode))); }
+FrontKey keyString(std::string s) {
+    return {FrontKey::Kind::KeyString, std::move(s)};
+}
+FrontKey extended(int scanCode) {
+    return keyString(extendedKey(static_cast<unsigned char>(scanCode)));
+}
 
 // One code point from UTF-8 text; bad bytes give U+FFFD and move on by one.
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
@@ -37,7 +41,7 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-WindowKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
+FrontKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
     const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
     if (key >= SDLK_F1 && key <= SDLK_F10) {
         int n = static_cast<int>(key - SDLK_F1);
@@ -48,12 +52,15 @@ WindowKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
         return extended(scan::F1 + n);
     }
     switch (key) {
-        case SDLK_F11: return {WindowKey::Kind::Menu, {}};
-        case SDLK_F12: return {WindowKey::Kind::Restart, {}};
-        case SDLK_CAPSLOCK: return {WindowKey::Kind::CapsLock, {}};
+        case SDLK_F11:
+            return {FrontKey::Kind::Menu, {}};
+        case SDLK_F12:
+            return {FrontKey::Kind::Restart, {}};
+        case SDLK_CAPSLOCK:
+            return {FrontKey::Kind::CapsLock, {}};
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (alt) return {WindowKey::Kind::FullScreen, {}};
+            if (alt) return {FrontKey::Kind::FullScreen, {}};
             return keyString("\r");
         case SDLK_BACKSPACE: return keyString("\b");
         case SDLK_TAB: return shift ? extended(15) : keyString("\t");
@@ -68,7 +75,7 @@ WindowKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
         case SDLK_RIGHT: return extended(scan::Right);
         case SDLK_INSERT: return extended(scan::Ins);
         case SDLK_DELETE:
-            if (ctrl && alt) return {WindowKey::Kind::Restart, {}};
+            if (ctrl && alt) return {FrontKey::Kind::Restart, {}};
             return extended(scan::Del);
         default: break;
     }
@@ -83,15 +90,15 @@ WindowKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
     return {};
 }
 
-std::vector<WindowKey> keysForText(std::string_view utf8, bool hostCapsLock) {
-    std::vector<WindowKey> keys;
+std::vector<FrontKey> keysForText(std::string_view utf8, bool hostCapsLock) {
+    std::vector<FrontKey> keys;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = nextCodePoint(utf8, i);
         if (cp >= 32 && cp < 127) {
             char c = static_cast<char>(cp);
             if (hostCapsLock && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             else if (hostCapsLock && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            keys.push_back({WindowKey::Kind::Char, std::string(1, c)});
+            keys.push_back({FrontKey::Kind::Char, std::string(1, c)});
             continue;
         }
         std::uint8_t code = 0;
