@@ -35,14 +35,16 @@ struct MenuRun {
     // Runs the menu on `keys`; a menu that asks for more keys than there are is a fault.
     MenuOutcome run(bool muted, const std::vector<MenuKey>& keys) {
         std::size_t next = 0;
-        return runMachineMenu(machine, muted, [&](const MenuView& view) {
-            shown.push_back(view.title + "|" + view.items.at(static_cast<std::size_t>(view.selected)));
-            if (next == keys.size()) {
-                ADD_FAILURE() << "the menu asked for a key after the last one";
-                return key(K::Close);
-            }
-            return keys[next++];
-        });
+        return runMachineMenu(
+            machine, MenuSettings{.speakerMuted = muted}, [&](const MenuView& view) {
+                shown.push_back(view.title + "|" +
+                                view.items.at(static_cast<std::size_t>(view.selected)));
+                if (next == keys.size()) {
+                    ADD_FAILURE() << "the menu asked for a key after the last one";
+                    return key(K::Close);
+                }
+                return keys[next++];
+            });
     }
 };
 
@@ -155,7 +157,7 @@ TEST(MachineMenuRunner, KeysMoveChooseAndCloseTheMenuAndTheShelfList) {
         for (const std::string& s : c.shown) shown.push_back(withFirst(s));
         EXPECT_EQ(r.shown, shown);
         EXPECT_EQ(out.input ? std::optional(out.input->kind) : std::nullopt, c.input);
-        EXPECT_EQ(out.speakerMuted, c.mutedAfter);
+        EXPECT_EQ(out.settings.speakerMuted, c.mutedAfter);
         EXPECT_EQ(out.message, c.message ? std::optional(withFirst(*c.message)) : std::nullopt);
     }
 }
@@ -236,6 +238,76 @@ TEST(MachineMenuRunner, AnEmptyShelfSaysSoAndClosesTheMenu) {
     EXPECT_EQ(r.shown, std::vector<std::string>{"Machine|Diskette for drive A:..."});
     EXPECT_EQ(out.message, "The shelf has no diskettes");
     EXPECT_FALSE(out.input);
+}
+
+TEST(MachineMenuRunner, TheFrontEndsSettingsAreShownChangedAndLeftToIt) {
+    // From Power off upwards: Restart, Speaker, Drive speed, then the visual
+    // bell and, where the front-end scales its picture, the picture.
+    const std::vector<MenuKey> toBell = {move(MenuMove::Last), move(MenuMove::Up),
+                                         move(MenuMove::Up),   move(MenuMove::Up),
+                                         move(MenuMove::Up),   key(K::Choose)};
+    std::vector<MenuKey> toPicture = toBell;
+    toPicture.insert(toPicture.end() - 1, move(MenuMove::Up));
+    struct Row {
+        const char* what;
+        MenuSettings before;
+        std::vector<MenuKey> keys;
+        std::string chosen;  // the entry as the menu showed it
+        MenuSettings after;
+        std::string message;
+    };
+    const MenuSettings window{.windowScale = WindowScale::Whole};
+    const std::vector<Row> rows = {
+        {"the bell goes from auto to on",
+         {},
+         toBell,
+         "Visual bell: auto",
+         {.visualBell = VisualBell::On},
+         "Visual bell: on (a flash in place of the tone)"},
+        {"from on to off",
+         {.visualBell = VisualBell::On},
+         toBell,
+         "Visual bell: on",
+         {.visualBell = VisualBell::Off},
+         "Visual bell: off"},
+        {"from off to auto",
+         {.visualBell = VisualBell::Off},
+         toBell,
+         "Visual bell: off",
+         {},
+         "Visual bell: auto (a flash where there is no sound device)"},
+        {"the window's picture fills it",
+         window,
+         toPicture,
+         "Picture: whole-number scale",
+         {.windowScale = WindowScale::Fill},
+         "Picture: fill the window (its shape kept)"},
+        {"and back to the whole-number scale",
+         {.windowScale = WindowScale::Fill},
+         toPicture,
+         "Picture: fill the window",
+         window,
+         "Picture: whole-number scale, centred"},
+        // A front-end with no picture to scale has no such entry: one more Up
+        // is the screenshot.
+        {"no picture entry without a picture to scale", {}, toPicture, "Save screenshot", {}, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MenuRun run;
+        std::size_t next = 0;
+        MenuOutcome out = runMachineMenu(run.machine, r.before, [&](const MenuView& view) {
+            run.shown.push_back(view.items.at(static_cast<std::size_t>(view.selected)));
+            return next < r.keys.size() ? r.keys[next++] : key(K::Close);
+        });
+        EXPECT_EQ(run.shown.back(), r.chosen);
+        EXPECT_EQ(out.settings, r.after);
+        if (r.message.empty()) {
+            EXPECT_NE(out.message.value_or(""), "");  // a screenshot was taken instead
+        } else {
+            EXPECT_EQ(out.message, r.message);
+        }
+    }
 }
 
 }  // namespace

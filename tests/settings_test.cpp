@@ -34,6 +34,14 @@ TEST(Settings, AbsentUnknownAndBadValuesReadAsTheDefaults) {
     for (const Row& r : rows) EXPECT_EQ(parseSettings(r.text), r.want) << r.text;
 }
 
+TEST(Settings, TheVisualBellFlashesWhenOnOrWhereThereIsNoSound) {
+    EXPECT_TRUE(flashInPlaceOfTone(VisualBell::On, true));
+    EXPECT_TRUE(flashInPlaceOfTone(VisualBell::On, false));
+    EXPECT_FALSE(flashInPlaceOfTone(VisualBell::Off, false));
+    EXPECT_FALSE(flashInPlaceOfTone(VisualBell::Auto, true));
+    EXPECT_TRUE(flashInPlaceOfTone(VisualBell::Auto, false));
+}
+
 TEST(Settings, WrittenWholeAndReadBack) {
     TempDir dir;
     EXPECT_EQ(loadSettings(dir.path()), Settings{});  // no file yet

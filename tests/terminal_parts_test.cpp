@@ -346,7 +346,7 @@ TEST_F(MenuFixture, CapsLockEntryTogglesTheMivosCapsLock) {
 
 TEST_F(MenuFixture, SpeakerEntrySaysWhetherItIsMutedAndLeavesTheMachineAlone) {
     auto speakerLabel = [&](bool muted) {
-        for (const MenuEntry& e : machineMenuEntries(machine, muted))
+        for (const MenuEntry& e : machineMenuEntries(machine, MenuSettings{.speakerMuted = muted}))
             if (e.choice == MenuChoice::Mute) return e.label;
         return std::string();
     };

@@ -137,5 +137,71 @@ TEST(WindowFrame, FrameIsScaledByWholeNumbersAndCentred) {
     }
 }
 
+TEST(WindowFrame, ThePictureRectangleForEachWindowSizeAndScaleSetting) {
+    struct Row {
+        int width, height;
+        FrameRect whole, fill;
+    };
+    const std::vector<Row> rows = {
+        {720, 460, {0, 0, 720, 460}, {0, 0, 720, 460}},
+        // A 1280x800 screen: whole numbers leave 720x460; the fill is as tall as the screen.
+        {1280, 800, {280, 170, 720, 460}, {14, 0, 1252, 800}},
+        {1500, 1000, {30, 40, 1440, 920}, {0, 21, 1500, 958}},
+        {2160, 1380, {0, 0, 2160, 1380}, {0, 0, 2160, 1380}},
+        {1920, 1080, {240, 80, 1440, 920}, {115, 0, 1690, 1080}},
+        // Smaller than the frame: whole numbers keep scale 1 and cut it; the fill shrinks it.
+        {700, 400, {-10, -30, 720, 460}, {37, 0, 626, 400}},
+        {360, 800, {-180, 170, 720, 460}, {0, 285, 360, 230}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        EXPECT_EQ(frameRect(r.width, r.height, WindowScale::Whole), r.whole);
+        EXPECT_EQ(frameRect(r.width, r.height, WindowScale::Fill), r.fill);
+    }
+}
+
+TEST(WindowFrame, TheFillIsSharpEachPixelOneOfTheFramesAndBlackAround) {
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint32_t>(i) | 0x1000000u;
+    const int width = 1280, height = 800;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height), 7);
+    scaleFrame(frame, out.data(), width, height, width, WindowScale::Fill);
+    const FrameRect r = frameRect(width, height, WindowScale::Fill);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int fx = x - r.left, fy = y - r.top;
+            const bool inside = fx >= 0 && fy >= 0 && fx < r.width && fy < r.height;
+            const std::uint32_t want =
+                inside
+                    ? frame[static_cast<std::size_t>((fy * kFrameHeight / r.height) * kFrameWidth +
+                                                     fx * kFrameWidth / r.width)]
+                    : 0u;
+            ASSERT_EQ(out[static_cast<std::size_t>(y * width + x)], want) << x << "," << y;
+        }
+    }
+    // The corners of the frame land in the corners of the rectangle.
+    EXPECT_EQ(out[static_cast<std::size_t>(r.left)], frame.front());
+    EXPECT_EQ(out[static_cast<std::size_t>((r.height - 1) * width + r.left + r.width - 1)],
+              frame.back());
+}
+
+TEST(WindowFrame, TheVisualBellInvertsTheStatusBarOnly) {
+    std::string why;
+    const PsfFont* font = screenFont(why);
+    if (!font) GTEST_SKIP() << "no screen font: " << why;
+    Screen screen;
+    StatusView bar;
+    bar.diskette = "dos";
+    const std::vector<std::uint32_t> plain = drawFrame(screen, bar, *font);
+    const std::vector<std::uint32_t> flashed = drawFrame(screen, bar, *font, true);
+    const std::size_t barStart = static_cast<std::size_t>(kPictureHeight * kFrameWidth);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(barStart),
+                           flashed.begin()));
+    // The bar's background (its last pixel, right of the keys) takes the text's colour, black.
+    EXPECT_NE(plain.back(), flashed.back());
+    EXPECT_EQ(flashed.back(), 0x000000u);
+}
+
 }  // namespace
 }  // namespace mivo

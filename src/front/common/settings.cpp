@@ -57,6 +57,10 @@ std::string settingsText(const Settings& s) {
     return out;
 }
 
+bool flashInPlaceOfTone(VisualBell bell, bool soundDevice) {
+    return bell == VisualBell::On || (bell == VisualBell::Auto && !soundDevice);
+}
+
 std::filesystem::path settingsFile(const std::filesystem::path& machineFolder) { return machineFolder / "settings"; }
 
 Settings loadSettings(const std::filesystem::path& machineFolder) {

@@ -27,6 +27,10 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// Whether a tone shows as a flash in place of the sound: always (on), never
+// (off), or where the host has no sound device (auto).
+bool flashInPlaceOfTone(VisualBell bell, bool soundDevice);
+
 // The settings in `text` (the file's content).
 Settings parseSettings(const std::string& text);
 // The file's content for `settings`.

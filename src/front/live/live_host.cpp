@@ -54,10 +54,8 @@ void LiveHost::throwPending(Machine& m) {
 
 void LiveHost::takeMenuOutcome(Machine& m, const MenuOutcome& out) {
     if (out.input) pending_ = out.input;
-    if (out.speakerMuted != muted_) {
-        muted_ = out.speakerMuted;
-        if (muted_) silence(m);
-    }
+    if (out.settings.speakerMuted && !front_.speakerMuted) silence(m);
+    front_ = out.settings;
     if (out.message) message_.show(*out.message, now());
     rememberSettings(m);
 }
@@ -65,14 +63,18 @@ void LiveHost::takeMenuOutcome(Machine& m, const MenuOutcome& out) {
 void LiveHost::useSettings(Machine& m, bool fastDrive) {
     machine_ = &m;
     settings_ = loadSettings(m.folder.root());
-    muted_ = !settings_.speakerOn;
+    front_.speakerMuted = !settings_.speakerOn;
+    front_.visualBell = settings_.visualBell;
+    if (front_.windowScale) front_.windowScale = settings_.windowScale;
     m.driveATiming.setFast(fastDrive || settings_.driveSpeed == DriveSpeed::Fast);
     fastAsRemembered_ = m.driveATiming.fast();
 }
 
 void LiveHost::rememberSettings(Machine& m) {
     Settings next = settings_;
-    next.speakerOn = !muted_;
+    next.speakerOn = !front_.speakerMuted;
+    next.visualBell = front_.visualBell;
+    if (front_.windowScale) next.windowScale = *front_.windowScale;
     if (m.driveATiming.fast() != fastAsRemembered_)
         next.driveSpeed = m.driveATiming.fast() ? DriveSpeed::Fast : DriveSpeed::Real;
     if (next == settings_) return;

@@ -32,8 +32,8 @@ public:
     // Says on the status line where the printout went.
     void printed(Machine& m) override;
     // Takes the machine folder's remembered settings (the drive speed, the
-    // speaker); `fastDrive` (--fast-drive) makes the drive fast for this run
-    // without remembering it.
+    // speaker, the visual bell, the picture's scale); `fastDrive` (--fast-drive) makes the drive
+    // fast for this run without remembering it.
     void useSettings(Machine& m, bool fastDrive);
     // The run has ended: its last screen stays, with `note` on the status
     // line, until a key comes (a restart or power-off from the menu too).
@@ -58,7 +58,9 @@ public:
     std::optional<MachineInput> pending_;
     StatusMessage message_;
     CellPace pace_;
-    bool muted_ = false;  // the machine menu's speaker entry
+    // The settings the machine menu shows (the speaker, the visual bell, and
+    // the picture's scale where the front-end has one).
+    MenuSettings front_;
     Settings settings_;   // as the settings file holds them
 
 private:

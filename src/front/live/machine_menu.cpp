@@ -9,7 +9,27 @@
 
 namespace mivo {
 
-std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
+namespace {
+
+std::string bellWord(VisualBell bell) {
+    switch (bell) {
+        case VisualBell::On:
+            return "on";
+        case VisualBell::Off:
+            return "off";
+        case VisualBell::Auto:
+            break;
+    }
+    return "auto";
+}
+
+std::string scaleWords(WindowScale scale) {
+    return scale == WindowScale::Fill ? "fill the window" : "whole-number scale";
+}
+
+}  // namespace
+
+std::vector<MenuEntry> machineMenuEntries(const Machine& m, const MenuSettings& settings) {
     std::vector<MenuEntry> e;
     e.push_back({MenuChoice::Diskettes, "Diskette for drive A:..."});
     if (m.driveA.hasMedia()) {
@@ -24,8 +44,12 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, bool speakerMuted) {
     if (m.originalDiskettes) e.push_back({MenuChoice::PutBack, "Put back the built-in diskettes"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
+    if (settings.windowScale)
+        e.push_back({MenuChoice::WindowScale, "Picture: " + scaleWords(*settings.windowScale)});
+    e.push_back({MenuChoice::VisualBell, "Visual bell: " + bellWord(settings.visualBell)});
     e.push_back({MenuChoice::DriveSpeed, std::string("Drive speed: ") + (m.driveATiming.fast() ? "fast" : "real")});
-    e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (speakerMuted ? "muted" : "on")});
+    e.push_back(
+        {MenuChoice::Mute, std::string("Speaker: ") + (settings.speakerMuted ? "muted" : "on")});
     e.push_back({MenuChoice::Restart, "Restart (F12)"});
     e.push_back({MenuChoice::PowerOff, "Power off"});
     return e;
@@ -68,6 +92,8 @@ std::string carryOut(Machine& m, MenuChoice choice) {
         case MenuChoice::Diskettes:
         case MenuChoice::PutBack:
         case MenuChoice::Mute:
+        case MenuChoice::WindowScale:
+        case MenuChoice::VisualBell:
         case MenuChoice::Restart:
         case MenuChoice::PowerOff: return {};
     }
@@ -75,6 +101,35 @@ std::string carryOut(Machine& m, MenuChoice choice) {
 }
 
 std::string muteMessage(bool speakerMuted) { return speakerMuted ? "Speaker muted" : "Speaker on"; }
+
+std::string changeSetting(MenuSettings& settings, MenuChoice choice) {
+    switch (choice) {
+        case MenuChoice::Mute:
+            settings.speakerMuted = !settings.speakerMuted;
+            return muteMessage(settings.speakerMuted);
+        case MenuChoice::WindowScale:
+            settings.windowScale =
+                settings.windowScale == WindowScale::Fill ? WindowScale::Whole : WindowScale::Fill;
+            return "Picture: " + scaleWords(*settings.windowScale) +
+                   (settings.windowScale == WindowScale::Fill ? " (its shape kept)" : ", centred");
+        case MenuChoice::VisualBell:
+            // auto, on, off, and round again
+            settings.visualBell = settings.visualBell == VisualBell::Auto ? VisualBell::On
+                                  : settings.visualBell == VisualBell::On ? VisualBell::Off
+                                                                          : VisualBell::Auto;
+            switch (settings.visualBell) {
+                case VisualBell::On:
+                    return "Visual bell: on (a flash in place of the tone)";
+                case VisualBell::Off:
+                    return "Visual bell: off";
+                case VisualBell::Auto:
+                    break;
+            }
+            return "Visual bell: auto (a flash where there is no sound device)";
+        default:
+            return {};
+    }
+}
 
 int moveSelection(int selected, int count, MenuMove move, int page) {
     if (count <= 0) return 0;

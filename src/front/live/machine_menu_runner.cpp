@@ -75,14 +75,14 @@ bool runPutBack(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
 
 }  // namespace
 
-MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& readKey) {
+MenuOutcome runMachineMenu(Machine& m, const MenuSettings& settings, const MenuKeyReader& readKey) {
     MenuOutcome out;
-    out.speakerMuted = speakerMuted;
+    out.settings = settings;
     int selected = 0;
     for (;;) {
         // The entries follow the machine: a diskette inserted or ejected adds
         // or takes away the entries for it.
-        std::vector<MenuEntry> entries = machineMenuEntries(m, out.speakerMuted);
+        std::vector<MenuEntry> entries = machineMenuEntries(m, out.settings);
         selected = std::clamp(selected, 0, static_cast<int>(entries.size()) - 1);
         MenuView view{"Machine", {}, selected, "Enter: choose   Esc: close"};
         for (const MenuEntry& e : entries) view.items.push_back(e.label);
@@ -108,8 +108,9 @@ MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& r
             case MenuChoice::Restart: out.input = restart(); return out;
             case MenuChoice::PowerOff: out.input = MachineInput{MachineInput::Kind::PowerOff, {}}; return out;
             case MenuChoice::Mute:
-                out.speakerMuted = !out.speakerMuted;
-                out.message = muteMessage(out.speakerMuted);
+            case MenuChoice::WindowScale:
+            case MenuChoice::VisualBell:
+                out.message = changeSetting(out.settings, choice);
                 return out;
             default: out.message = carryOut(m, choice); return out;
         }

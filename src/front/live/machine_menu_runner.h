@@ -29,7 +29,7 @@ struct MenuKey {
 // What the front-end does once the menu has closed.
 struct MenuOutcome {
     std::optional<MachineInput> input;   // a restart or power-off, applied where the run can unwind
-    bool speakerMuted = false;           // the speaker entry's state now
+    MenuSettings settings;               // the front-end's settings now
     std::optional<std::string> message;  // for the status line (an empty one clears it)
 };
 
@@ -37,8 +37,9 @@ struct MenuOutcome {
 using MenuKeyReader = std::function<MenuKey(const MenuView& view)>;
 
 // Runs the menu until it closes. Choices that act on the machine act at once
-// (a diskette inserted, a screenshot saved...); the speaker, a restart and
-// the power-off are the front-end's to carry out, from the outcome.
-MenuOutcome runMachineMenu(Machine& m, bool speakerMuted, const MenuKeyReader& readKey);
+// (a diskette inserted, a screenshot saved...); the front-end's settings
+// (`settings` as they stand), a restart and the power-off are the
+// front-end's to carry out, from the outcome.
+MenuOutcome runMachineMenu(Machine& m, const MenuSettings& settings, const MenuKeyReader& readKey);
 
 }  // namespace mivo

@@ -269,6 +269,10 @@ void TerminalDisplay::bell() {
     if (screen_) beep();
 }
 
+void TerminalDisplay::flash() {
+    if (screen_) ::flash();
+}
+
 RawKey TerminalDisplay::readKey() {
     if (!screen_) return {};
     wint_t ch = 0;

@@ -43,6 +43,8 @@ public:
     void draw(const Screen& screen, const std::u32string& status, const MenuView* menu);
     // Sounds the terminal's bell now.
     void bell();
+    // Flashes the terminal's screen now (its visible bell).
+    void flash();
 
     // The next key the terminal has sent, or Kind::None when none is waiting.
     // An Esc alone arrives after the escape delay (20 ms).

@@ -77,10 +77,18 @@ void TerminalHost::pumpKeys(Machine& m) {
 
 void TerminalHost::tone(Machine& m) {
     machine_ = &m;
-    // The speaker's tone where the host has a sound device, else the bell;
-    // nothing while the speaker is muted.
-    if (muted_) return;
-    if (!speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds)) display_.bell();
+    // A flash in place of the tone where the visual bell is on; else the
+    // speaker's tone where the host has a sound device, the terminal's bell
+    // where it has none (unless the visual bell is off); nothing while the
+    // speaker is muted.
+    if (front_.visualBell == VisualBell::On) {
+        display_.flash();
+        return;
+    }
+    if (front_.speakerMuted) return;
+    if (!speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds) &&
+        flashInPlaceOfTone(front_.visualBell, false))
+        display_.bell();
 }
 
 void TerminalHost::silence(Machine&) { speaker_.stop(); }
@@ -177,7 +185,7 @@ RawKey TerminalHost::menuKey(Machine& m, const MenuView& view) {
 }
 
 void TerminalHost::runMenu(Machine& m) {
-    MenuOutcome out = runMachineMenu(m, muted_, [&](const MenuView& view) {
+    MenuOutcome out = runMachineMenu(m, front_, [&](const MenuView& view) {
         RawKey k = menuKey(m, view);
         if (pending_) return MenuKey{MenuKey::Kind::Close};  // the terminal is gone
         return menuKeyFor(k, display_.ctrlAltDelCode());

@@ -91,7 +91,7 @@ Screen screenWithMenu(const Screen& screen, const MenuView& menu) {
 }
 
 std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
-                                     const PsfFont& font) {
+                                     const PsfFont& font, bool flashed) {
     const auto& palette = textPalette();
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
     const ScreenPicture picture = drawScreen(screen, font);
@@ -101,10 +101,12 @@ std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& sta
     const CodePageGlyphs glyphs(font);
     const std::string text = statusText(status);
     const int top = kPictureHeight;
-    std::fill(frame.begin() + top * kFrameWidth, frame.end(), packed(palette[kStatusBg]));
+    const std::uint8_t barFg = flashed ? kStatusBg : kStatusFg,
+                       barBg = flashed ? kStatusFg : kStatusBg;
+    std::fill(frame.begin() + top * kFrameWidth, frame.end(), packed(palette[barBg]));
     for (int col = 0; col < kStatusColumns; ++col) {
         std::uint8_t ch = static_cast<std::uint8_t>(text[static_cast<std::size_t>(col)]);
-        std::uint8_t fg = kStatusFg;
+        std::uint8_t fg = barFg;
         if (col == 0) {
             ch = kDriveLightGlyph;
             fg = status.driveLight ? kLightOn : kLightOff;
@@ -121,21 +123,49 @@ std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& sta
 
 int frameScale(int width, int height) { return std::max(1, std::min(width / kFrameWidth, height / kFrameHeight)); }
 
-void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height, int pitch) {
-    const int scale = frameScale(width, height);
-    const int left = (width - kFrameWidth * scale) / 2;
-    const int top = (height - kFrameHeight * scale) / 2;
+FrameRect frameRect(int width, int height, WindowScale scale) {
+    FrameRect r;
+    if (scale == WindowScale::Whole) {
+        const int whole = frameScale(width, height);
+        r.width = kFrameWidth * whole;
+        r.height = kFrameHeight * whole;
+    } else if (static_cast<long>(width) * kFrameHeight <= static_cast<long>(height) * kFrameWidth) {
+        r.width = std::max(1, width);  // the width is what limits it
+        r.height =
+            std::max(1, static_cast<int>(static_cast<long>(r.width) * kFrameHeight / kFrameWidth));
+    } else {
+        r.height = std::max(1, height);
+        r.width =
+            std::max(1, static_cast<int>(static_cast<long>(r.height) * kFrameWidth / kFrameHeight));
+    }
+    r.left = (width - r.width) / 2;
+    r.top = (height - r.height) / 2;
+    return r;
+}
+
+void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height,
+                int pitch, WindowScale scale) {
+    const FrameRect r = frameRect(width, height, scale);
+    // The frame's column for each of the area's: the nearest, no blending.
+    std::vector<int> column(static_cast<std::size_t>(std::max(width, 0)), -1);
+    for (int x = 0; x < width; ++x) {
+        const int fx = x - r.left;
+        if (fx >= 0 && fx < r.width)
+            column[static_cast<std::size_t>(x)] =
+                static_cast<int>(static_cast<long>(fx) * kFrameWidth / r.width);
+    }
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
-        const int fy = y - top;
-        if (fy < 0 || fy >= kFrameHeight * scale) {
+        const int fy = y - r.top;
+        if (fy < 0 || fy >= r.height) {
             std::fill(row, row + width, 0u);
             continue;
         }
-        const std::uint32_t* src = &frame[static_cast<std::size_t>((fy / scale) * kFrameWidth)];
+        const int sourceRow = static_cast<int>(static_cast<long>(fy) * kFrameHeight / r.height);
+        const std::uint32_t* src = &frame[static_cast<std::size_t>(sourceRow * kFrameWidth)];
         for (int x = 0; x < width; ++x) {
-            const int fx = x - left;
-            row[x] = (fx < 0 || fx >= kFrameWidth * scale) ? 0u : src[fx / scale];
+            const int fx = column[static_cast<std::size_t>(x)];
+            row[x] = fx < 0 ? 0u : src[fx];
         }
     }
 }

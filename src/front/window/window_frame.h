@@ -10,6 +10,7 @@
 
 #include "devices/screen.h"
 #include "front/common/menu_view.h"
+#include "front/common/settings.h"
 #include "front/common/status_view.h"
 #include "front/picture/psf_font.h"
 #include "front/picture/screen_picture.h"
@@ -29,15 +30,26 @@ std::string statusText(const StatusView& view);
 // selected entry highlighted; the cursor is hidden under it.
 Screen screenWithMenu(const Screen& screen, const MenuView& menu);
 
-// The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB.
+// The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB; with
+// `flashed` the status bar in inverted colours (the visual bell).
 std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
-                                     const PsfFont& font);
+                                     const PsfFont& font, bool flashed = false);
 
 // The largest whole scale at which the frame fits `width` x `height` (at least 1).
 int frameScale(int width, int height);
 
+// Where the frame goes in a `width` x `height` area, centred: scaled by
+// frameScale (Whole), or as large as fits keeping its shape (Fill).
+struct FrameRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+FrameRect frameRect(int width, int height, WindowScale scale);
+
 // Copies `frame` into a `width` x `height` area of pixels (`pitch` pixels a
-// row), scaled by frameScale and centred, black around it.
-void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height, int pitch);
+// row) at frameRect, each pixel the nearest of the frame's (sharp at any
+// size), black around it.
+void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height,
+                int pitch, WindowScale scale = WindowScale::Whole);
 
 }  // namespace mivo

@@ -17,8 +17,17 @@ bool isEnter(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER; }
 
 }  // namespace
 
-WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace)
-    : sdl_(sdl), window_(window), font_(font), trace_(trace) {}
+WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font,
+                       std::ostream* trace)
+    : sdl_(sdl), window_(window), font_(font), trace_(trace) {
+    front_.windowScale =
+        WindowScale::Whole;  // the window scales its picture: the menu offers the fill
+}
+
+void WindowHost::flash() {
+    flashUntil_ = now() + kFlashSeconds;
+    dirty_ = true;
+}
 
 void WindowHost::trace(Machine& m, std::string_view line, bool withDump) {
     if (!trace_) return;
@@ -62,8 +71,16 @@ void WindowHost::waitWithoutMachine(double seconds) {
 
 void WindowHost::tone(Machine& m) {
     machine_ = &m;
-    if (muted_) return;
-    speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds);
+    // The status bar flashes in place of the tone where the visual bell is
+    // on, or where it is auto and the host has no sound device.
+    if (front_.visualBell == VisualBell::On) {
+        flash();
+        return;
+    }
+    if (front_.speakerMuted) return;
+    if (!speaker_.play(m.toneEnd() - Machine::kToneSeconds, Machine::kToneSeconds) &&
+        flashInPlaceOfTone(front_.visualBell, false))
+        flash();
 }
 
 void WindowHost::silence(Machine&) { speaker_.stop(); }
@@ -84,6 +101,9 @@ void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
         if (!untilKey && t >= deadline) return;
         double timeout = untilKey ? -1 : deadline - t;
         if (auto left = message_.secondsLeft(t)) timeout = timeout < 0 ? *left : std::min(timeout, *left);
+        // A flash of the status bar is drawn again once it is over.
+        if (flashUntil_ > t)
+            timeout = timeout < 0 ? flashUntil_ - t : std::min(timeout, flashUntil_ - t);
         waitForEvent(m, timeout);
     }
 }
@@ -148,14 +168,18 @@ void WindowHost::toggleFullScreen() {
 
 void WindowHost::render(Machine& m) {
     const StatusView bar = statusViewOf(m, message_.text());
-    if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_) return;
+    const bool flashed = now() < flashUntil_;
+    const WindowScale scale = front_.windowScale.value_or(WindowScale::Whole);
+    if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ &&
+        menu_ == drawnMenu_ && flashed == drawnFlashed_ && scale == drawnScale_)
+        return;
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (!surface) return;  // the window is being changed: drawn again on its next event
     const int width = surface->w, height = surface->h;
     const std::vector<std::uint32_t> frame =
-        drawFrame(menu_ ? screenWithMenu(m.screen, *menu_) : m.screen, bar, font_);
+        drawFrame(menu_ ? screenWithMenu(m.screen, *menu_) : m.screen, bar, font_, flashed);
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    scaleFrame(frame, pixels_.data(), width, height, width);
+    scaleFrame(frame, pixels_.data(), width, height, width, scale);
     // Our pixels are 0xRRGGBB; the blit converts them to the window's format.
     SDL_Surface* ours = sdl_.createSurfaceFrom(pixels_.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
     if (!ours) return;
@@ -166,6 +190,8 @@ void WindowHost::render(Machine& m) {
     drawnGeneration_ = m.screen.generation();
     drawnBar_ = bar;
     drawnMenu_ = menu_;
+    drawnFlashed_ = flashed;
+    drawnScale_ = scale;
     lastFrame_ = now();
 }
 
@@ -189,7 +215,7 @@ WindowHost::MenuKeyDown WindowHost::menuKey(Machine& m, const MenuView& menu) {
 }
 
 void WindowHost::runMenu(Machine& m) {
-    MenuOutcome out = runMachineMenu(m, muted_, [&](const MenuView& view) {
+    MenuOutcome out = runMachineMenu(m, front_, [&](const MenuView& view) {
         for (;;) {
             MenuKeyDown k = menuKey(m, view);
             if (pending_) return MenuKey{MenuKey::Kind::Close};  // the window was closed

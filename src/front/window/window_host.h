@@ -51,6 +51,8 @@ private:
     void apply(Machine& m, const FrontKey& key);
     void render(Machine& m);
     void toggleFullScreen();
+    // The visual bell: the status bar flashes.
+    void flash();
 
     // The machine menu, drawn over the screen: modal, as in the terminal.
     void runMenu(Machine& m);
@@ -72,6 +74,11 @@ private:
     std::uint64_t drawnGeneration_ = 0;
     StatusView drawnBar_;
     std::optional<MenuView> drawnMenu_;
+    bool drawnFlashed_ = false;
+    WindowScale drawnScale_ = WindowScale::Whole;
+    // The visual bell: the status bar is inverted until this time.
+    static constexpr double kFlashSeconds = 0.15;
+    double flashUntil_ = -1;
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
 
