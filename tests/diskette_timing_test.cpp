@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
 
 #include "front/headless/headless_host.h"
 #include "harness.h"
@@ -261,6 +263,68 @@ TEST(DisketteTiming, SubdirectoryWorkTakesTheSameTimeOnEitherMedia) {
     std::vector<double> folder = timesOf(false), image = timesOf(true);
     ASSERT_EQ(folder.size(), image.size());
     for (std::size_t i = 0; i < folder.size(); ++i) EXPECT_NEAR(folder[i], image[i], 1e-9) << i;
+}
+
+// The front-end runs while the drive's time passes, and the user may change
+// the diskette then (the page and the machine menu take input meanwhile): the
+// operation under way fails as not ready, and nothing of the diskette that
+// went is used after it went, nor anything written to the one that came.
+struct ChangingHost : TimedHost {
+    std::function<void()> change;
+    void sleepUntil(double t) override {
+        if (change) {
+            auto once = std::move(change);
+            change = nullptr;
+            once();
+        }
+        TimedHost::sleepUntil(t);
+    }
+};
+
+TEST(DisketteChange, DuringTheDrivesTimeFailsTheOperationAsNotReady) {
+    struct Operation {
+        const char* name;
+        std::function<void(Drive&)> run;
+    };
+    const std::vector<Operation> operations = {
+        {"a read", [](Drive& d) { (void)d.openRead("\\SUB\\OLD.TXT").readAll(); }},
+        {"a write", [](Drive& d) {
+             FileWriter w = d.openWrite("\\NEW.TXT");
+             w.write("new");
+             w.close();
+         }},
+        {"a listing", [](Drive& d) { (void)d.list("\\SUB"); }},
+        {"a removal", [](Drive& d) { d.remove("\\SUB\\OLD.TXT"); }},
+        {"a new directory", [](Drive& d) { d.makeDirectory("\\NEWDIR"); }},
+    };
+    for (const bool other : {false, true}) {
+        for (const Operation& op : operations) {
+            SCOPED_TRACE(std::string(op.name) + (other ? ", another diskette put in" : ", the diskette taken out"));
+            TempDir dir;
+            ChangingHost host;
+            Machine machine{host, MachineFolder(dir / "m")};
+            host.machine = &machine;
+            fs::create_directories(dir / "a" / "SUB");
+            fs::create_directories(dir / "b");
+            { std::ofstream(dir / "a" / "SUB" / "OLD.TXT") << "old"; }
+            machine.driveA.mount(dir / "a", kDisketteCapacity);
+            host.change = [&] {
+                if (other) {
+                    machine.driveA.mount(dir / "b", kDisketteCapacity);
+                } else {
+                    machine.driveA.eject();
+                }
+            };
+            try {
+                op.run(machine.driveA);
+                ADD_FAILURE() << "the operation went on with the diskette changed";
+            } catch (const DiskError& e) {
+                EXPECT_EQ(e.kind, errkind::NotReady);
+            }
+            EXPECT_TRUE(fs::exists(dir / "a" / "SUB" / "OLD.TXT"));
+            EXPECT_TRUE(fs::is_empty(dir / "b")) << "nothing reaches the diskette put in meanwhile";
+        }
+    }
 }
 
 }  // namespace

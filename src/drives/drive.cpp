@@ -80,6 +80,14 @@ auto Drive::guarded(FileOp op, std::string_view name, F&& f) -> decltype(f()) {
     }
 }
 
+template <class F>
+void Drive::timed(FileOp op, std::string_view name, F&& step) {
+    if (!timing_) return;
+    std::shared_ptr<DriveMedia> began = media_;
+    step(*timing_);
+    if (media_ != began) fail(errkind::NotReady, op, name);
+}
+
 void Drive::checkFault(FileOp op, std::string_view name) {
     if (!faults_) return;
     if (auto kind = faults_->consume(letter_, op)) fail(*kind, op, name);
@@ -95,7 +103,7 @@ bool Drive::writeProtected() const { return media_ && media_->writeProtected(); 
 
 Drive::Located Drive::locate(std::string_view dosPath, FileOp op) {
     DriveMedia& media = ready(op, dosPath);
-    if (timing_) timing_->searchDirectory(guarded(op, dosPath, [&] { return media.rootEntryCount(); }));
+    timed(op, dosPath, [&](DisketteTiming& t) { t.searchDirectory(guarded(op, dosPath, [&] { return media.rootEntryCount(); })); });
     Located at;
     if (!splitDosPath(dosPath, at.parts)) return at;
     // Then each subdirectory on the way, as far as there is one.
@@ -103,7 +111,7 @@ Drive::Located Drive::locate(std::string_view dosPath, FileOp op) {
         DosParts dir(at.parts.begin(), at.parts.begin() + static_cast<std::ptrdiff_t>(depth));
         std::vector<long> sectors = guarded(op, dosPath, [&] { return media.directorySectors(dir); });
         if (sectors.empty()) break;
-        timing_->searchDirectory(sectors);
+        timed(op, dosPath, [&](DisketteTiming& t) { t.searchDirectory(sectors); });
     }
     at.node = guarded(op, dosPath, [&] { return media.find(at.parts); });
     return at;
@@ -141,9 +149,13 @@ std::vector<DosEntry> Drive::list(std::string_view dosDir) {
         Located at = locate(dosDir, FileOp::Other);
         if (!at.names(NodeKind::Directory)) fail(errkind::FileNotFound, FileOp::Other, dosDir);
         dir = at.parts;
-        if (timing_) timing_->searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.directorySectors(dir); }));
-    } else if (timing_) {
-        timing_->searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.rootEntryCount(); }));
+        timed(FileOp::Other, dosDir, [&](DisketteTiming& t) {
+            t.searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.directorySectors(dir); }));
+        });
+    } else {
+        timed(FileOp::Other, dosDir, [&](DisketteTiming& t) {
+            t.searchDirectory(guarded(FileOp::Other, dosDir, [&] { return media.rootEntryCount(); }));
+        });
     }
     return guarded(FileOp::Other, dosDir, [&] { return media.list(dir); });
 }
@@ -176,7 +188,7 @@ FileReader Drive::openRead(std::string_view dosPath) {
     // No more than the disk can hold is read.
     std::string data = guarded(FileOp::ReadOpen, dosPath,
                                [&] { return media_->read(at.parts, capacity_.value_or(kHostFileLimit)); });
-    if (timing_) timing_->readFile(placeOf(at), 0, data.size());
+    timed(FileOp::ReadOpen, dosPath, [&](DisketteTiming& t) { t.readFile(placeOf(at), 0, data.size()); });
     return FileReader(this, std::string(dosPath), std::move(data));
 }
 
@@ -226,7 +238,7 @@ void Drive::remove(std::string_view dosPath) {
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    if (timing_) timing_->updateDirectory(placeOf(at));
+    timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->removeFile(at.parts); });
 }
 
@@ -237,7 +249,7 @@ void Drive::makeDirectory(std::string_view dosPath) {
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     if (capacity_ && freeBytes().value_or(0) < kClusterSize) fail(errkind::DiskFull, FileOp::WriteOpen, dosPath);
     checkEntryRoom(at, FileOp::WriteOpen, dosPath);
-    if (timing_) timing_->updateDirectory(placeOf(at));
+    timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->makeDirectory(at.parts); });
 }
 
@@ -283,7 +295,7 @@ void Drive::timeLoading(std::string_view dosPath, std::uintmax_t from) {
     try {
         Located at = locate(dosPath, FileOp::Other);
         std::uintmax_t size = at.names(NodeKind::File) ? at.node->size : 0;
-        if (size > from) timing_->readFile(placeOf(at), from, size - from);
+        if (size > from) timed(FileOp::Other, dosPath, [&](DisketteTiming& t) { t.readFile(placeOf(at), from, size - from); });
     } catch (const DiskError&) {
         // No diskette, or not a DOS one: there is nothing to read.
     }
@@ -381,7 +393,8 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     }
     append(trailer, FileOp::Close);
     // The sectors reach the diskette before the new file replaces the old.
-    if (drive_->timing_ && drive_->media_) drive_->timing_->writeFile(drive_->media_->placeOf(parts_), written_);
+    if (drive_->media_)
+        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->media_->placeOf(parts_), written_); });
     auto write = std::move(write_);
     try {
         write->commit();  // the replacement hook is heard there, once the new file is in place
@@ -411,7 +424,8 @@ void StreamWriter::write(std::string_view bytes) {
 void StreamWriter::close() {
     if (!stream_) return;
     // The buffered output and the directory entry reach the diskette.
-    if (drive_->timing_ && drive_->media_) drive_->timing_->writeFile(drive_->media_->placeOf(parts_), stream_->size());
+    if (drive_->media_)
+        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->media_->placeOf(parts_), stream_->size()); });
     auto stream = std::move(stream_);
     bool closed = true;
     MediaFailure failure{errkind::Media, {}};

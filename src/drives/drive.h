@@ -120,6 +120,13 @@ private:
     // A new entry needs a free slot in its directory (the root holds 112).
     void checkEntryRoom(const Located& at, FileOp op, std::string_view name);
     FilePlace placeOf(const Located& at);
+    // Charges the drive's time for one step of an operation on `name`
+    // (`step` is given the timing). The front-end runs meanwhile and may
+    // change the diskette: the one the step began on is kept alive until it
+    // ends, and a change (taken out, or another put in) then fails the
+    // operation as a drive whose diskette went: not ready.
+    template <class F>
+    void timed(FileOp op, std::string_view name, F&& step);
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
     [[noreturn]] void failMedia(const MediaFailure& f, FileOp op, std::string_view name) const;
     void checkFault(FileOp op, std::string_view name);

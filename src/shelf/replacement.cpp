@@ -68,6 +68,7 @@ std::string firstEntryOutOfReach(const fs::path& hostFolder, std::size_t longest
 
 DisketteReplacement::DisketteReplacement(Drive& target) : target_(&target) {
     target.ready(FileOp::WriteOpen, "\\");
+    targetMedia_ = target.media_;
     if (target.writeProtected()) target.fail(errkind::WriteProtected, FileOp::WriteOpen, "\\");
     building_.emplace(target.letter_, target.faults_);
     building_->tellHost_ = target.tellHost_;
@@ -109,6 +110,7 @@ std::string DisketteReplacement::hostEntryLost() const {
 }
 
 void DisketteReplacement::commit() {
+    if (target_ && target_->media_ != targetMedia_) target_->fail(errkind::NotReady, FileOp::Close, "\\");
     try {
         if (swap_) {
             // A diskette of the user's is flushed to the disk before it

@@ -43,11 +43,15 @@ public:
     // none, and always for an image, where DOS sees everything.
     std::string hostEntryLost() const;
     // Makes the new contents the diskette. Throws DiskError when it cannot be
-    // done (the old diskette then stays).
+    // done (the old diskette then stays), and as not ready when the target
+    // drive holds another diskette than at the start, or none.
     void commit();
 
 private:
     Drive* target_ = nullptr;  // none for a new diskette
+    // The diskette in the target drive when the replacement began: the new
+    // contents replace that one only, never one put in meanwhile.
+    std::shared_ptr<DriveMedia> targetMedia_;
     std::unique_ptr<FolderSwap> swap_;
     std::optional<Drive> building_;
 };
