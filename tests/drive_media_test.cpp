@@ -15,18 +15,10 @@
 namespace mivo {
 namespace {
 
+using test::kindOf;
 using test::TempDir;
 namespace fs = std::filesystem;
 namespace di = disk_image;
-
-int kindOf(const std::function<void()>& op) {
-    try {
-        op();
-    } catch (const DiskError& e) {
-        return e.kind;
-    }
-    return 0;
-}
 
 enum class Media { Folder, Image };
 

@@ -17,17 +17,9 @@ namespace {
 
 using test::holdsTemporaryFile;
 using test::readBytes;
+using test::kindOf;
 using test::TempDir;
 using test::writeBytes;
-
-int kindOf(const std::function<void()>& op) {
-    try {
-        op();
-    } catch (const DiskError& e) {
-        return e.kind;
-    }
-    return 0;
-}
 
 TEST(DosName, CanonicalNamesAndRejects) {
     EXPECT_EQ(canonicalDosName("config.sys"), "CONFIG.SYS");

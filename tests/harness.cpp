@@ -15,6 +15,7 @@
 #include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
 #include "installer/run_loop.h"
+#include "drives/disk_error.h"
 #include "drives/drive.h"
 #include "drives/folder_media.h"
 #include "shelf/machine_folder.h"
@@ -146,6 +147,28 @@ std::string dumpRow(const std::string& dump, int row) {
     auto c = line.rfind('|');
     auto b = c == std::string::npos || c == 0 ? std::string::npos : line.rfind('|', c - 1);
     return a == std::string::npos || b == std::string::npos || b <= a ? std::string() : line.substr(a + 1, b - a - 1);
+}
+
+std::string times(int n, const std::string& token) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " " + token;
+    return s;
+}
+
+int kindOf(const std::function<void()>& op) {
+    try {
+        op();
+    } catch (const DiskError& e) {
+        return e.kind;
+    }
+    return 0;
+}
+
+fs::path stageFourMachine(const TempDir& dir) {
+    fs::path m = dir / "m";
+    fs::create_directories(m);
+    setMarker(m, 4);
+    return m;
 }
 
 }  // namespace mivo::test

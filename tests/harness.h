@@ -1,6 +1,7 @@
 // Shared helpers for tests: temporary folders and in-process headless runs.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,12 @@ std::string golden(const std::string& name);
 void expectGolden(const std::string& name, const std::string& actualDump);
 // Rows r1..r2 of a dump's glyph column, for focused assertions.
 std::string dumpRow(const std::string& dump, int row);
+// A key token repeated n times, each a burst of its own (" T T ...").
+std::string times(int n, const std::string& token);
+// The kind of the DiskError `op` throws, or 0 when it throws none.
+int kindOf(const std::function<void()>& op);
+// A new machine folder `dir`/m at stage 4 (the patch of the application
+// diskette in A:).
+fs::path stageFourMachine(const TempDir& dir);
 
 }  // namespace mivo::test

@@ -151,9 +151,7 @@ TEST(TrapThroughFaults, EveryRuleOfAPatchAttemptShowsItsScreenAndKeepsTheDiskett
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
-        fs::path m = dir / "m", app = dir / "app";
-        fs::create_directories(m);
-        setMarker(m, 4);
+        fs::path m = stageFourMachine(dir), app = dir / "app";
         std::string old = r.disk == Disk::BigConfig ? bigConfig() : "FILES=10\r\nDEVICE=ZORORUR.COM\r\n\x1a";
         writeBytes(app / "CONFIG.SYS", old);
         std::vector<std::string> args = {"vomem", "--drive", "A=" + app.string()};
@@ -178,9 +176,8 @@ TEST(TrapThroughFaults, Rule2WritesTheDriverLineAloneWithNoErrorScreen) {
     for (bool withFault : {false, true}) {
         SCOPED_TRACE(withFault ? "through --fault" : "a diskette without CONFIG.SYS");
         TempDir dir;
-        fs::path m = dir / "m", app = dir / "app";
+        fs::path m = stageFourMachine(dir), app = dir / "app";
         fs::create_directories(app);
-        setMarker(m, 4);
         std::vector<std::string> args = {"vomem", "--drive", "A=" + app.string()};
         if (withFault) args.insert(args.end(), {"--fault", "A:read-open:53"});
         RunResult res = runHeadless(m, "<Space>", args);
@@ -196,9 +193,8 @@ TEST(TrapThroughFaults, Rule2WritesTheDriverLineAloneWithNoErrorScreen) {
 
 TEST(TrapThroughFaults, Rule2ThenAFailingWriteShowsThatFailure) {
     TempDir dir;
-    fs::path m = dir / "m", app = dir / "app";
+    fs::path m = stageFourMachine(dir), app = dir / "app";
     fs::create_directories(app);
-    setMarker(m, 4);
     RunResult res = runHeadless(m, "<Space>", {"vomem", "--drive", "A=" + app.string(), "--fault",
                                                "A:read-open:53", "--fault", "A:write-open:70"});
     EXPECT_EQ(res.status, 3);
@@ -229,9 +225,7 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
-        fs::path m = dir / "m", app = dir / "app";
-        fs::create_directories(m);
-        setMarker(m, 4);
+        fs::path m = stageFourMachine(dir), app = dir / "app";
         writeBytes(app / "CONFIG.SYS", r.config);
         if (r.fillerClusters) writeBytes(app / "FILLER.BIN", std::string(r.fillerClusters * 1024, 'f'));
         if (r.protect) fs::permissions(app, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -304,9 +298,7 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
 
 TEST(TrapThroughFaults, AnEmptyDriveIsNotReady) {
     TempDir dir;
-    fs::path m = dir / "m";
-    fs::create_directories(m);
-    setMarker(m, 4);
+    fs::path m = stageFourMachine(dir);
     RunResult res = runHeadless(m, "<Space>", {"vomem", "--drive", "A=" + (dir / "none").string()});
     EXPECT_EQ(res.status, 3);
     EXPECT_EQ(dumpRow(res.dump, 8), pad40(kRule3));

@@ -16,15 +16,6 @@ unsigned modeOf(const fs::path& p) {
     return st.st_mode & 0777;
 }
 
-// A new machine folder in `dir` at stage 4 (the patch of the application
-// diskette in A:).
-fs::path stageFourMachine(const TempDir& dir) {
-    fs::path m = dir / "m";
-    fs::create_directories(m);
-    setMarker(m, 4);
-    return m;
-}
-
 TEST(MachineInputScript, TokensParseToTheirInputs) {
     std::vector<Burst> b;
     std::string err;

@@ -14,12 +14,6 @@
 namespace mivo::test {
 namespace {
 
-std::string times(int n, const std::string& token) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " " + token;
-    return s;
-}
-
 // One review from R on the completion screen to the key on closing screen 1.
 // `offerKey` answers the video-buffer offer; `options` is how many options the
 // walkthrough then offers.

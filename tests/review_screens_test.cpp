@@ -8,12 +8,6 @@
 namespace mivo::test {
 namespace {
 
-// Repeats a key token n times, one burst each.
-std::string times(int n, const std::string& token) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " " + token;
-    return s;
-}
 
 // From the completion screen: R, then the four screens before the offer.
 const std::string kToOffer = "r" + times(4, "<Space>");
