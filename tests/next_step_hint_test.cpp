@@ -102,5 +102,37 @@ TEST(NextStepHint, TheTerminalAndWindowWordEachStep) {
     EXPECT_EQ(hintTraceLine(restartStep(D::Backup)), "@hint restart A backup");
 }
 
+TEST(NextStepHint, ThePageAndTheTextViewSayEachStepInPlainWords) {
+    using D = NextStep::Diskette;
+    struct Row {
+        NextStep step;
+        std::string inDriveA;
+        std::string page;  // without tokens
+        std::string text;  // with the key-script tokens --text types
+    };
+    const std::vector<Row> rows = {
+        {insertStep(D::Dos), "options", "Next: put dos in drive A:, then press a key",
+         "Next: put dos in drive A: ({A=dos}), then press a key"},
+        {insertStep(D::Dos), "dos", "Next: dos is in drive A:, press a key",
+         "Next: dos is in drive A:, press a key"},
+        {insertStep(D::Target), "dos", "Next: put the TARGET in drive A:, then press a key",
+         "Next: put the TARGET in drive A: ({A=NAME}), then press a key"},
+        {insertStep(D::Blank, NextStep::Key::Enter), "dos",
+         "Next: put a blank diskette in drive A:, then press Enter",
+         "Next: put a blank diskette in drive A: ({A=NAME}), then press Enter"},
+        {restartStep(D::Backup, "OPTSET"), "blank1",
+         "Next: restart with your DOS backup in drive A:, then type OPTSET",
+         "Next: restart (<Ctrl-Alt-Del>) with your DOS backup in drive A:, then type OPTSET"},
+        {restartStep(D::Application), "app", "Next: restart with app in drive A:",
+         "Next: restart (<Ctrl-Alt-Del>) with app in drive A:"},
+        {restartStep(D::Application), "options", "Next: put app in drive A:, then restart",
+         "Next: put app in drive A: ({A=app}), then restart (<Ctrl-Alt-Del>)"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(nextStepWords(row.step, row.inDriveA, false), row.page);
+        EXPECT_EQ(nextStepWords(row.step, row.inDriveA, true), row.text);
+    }
+}
+
 }  // namespace
 }  // namespace mivo::test

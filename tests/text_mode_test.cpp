@@ -14,7 +14,7 @@ using namespace mivo::test;
 
 namespace {
 
-const std::string kWaiting = "-- waiting for a key\n";
+const std::string kWaiting = "-- waiting for a key";
 
 // mivo --text with its standard input and output on pipes.
 class TextRun {
@@ -49,14 +49,18 @@ public:
         }
     }
 
-    // What the program says up to its next "-- waiting for a key" (without
-    // it); false when the output ends first (the rest is in `said`).
+    // What the program says up to its next line "-- waiting for a key"
+    // (without it; what that line says after it is in waitLine()); false
+    // when the output ends first (the rest is in `said`).
     bool untilWaiting(std::string& said) {
         for (;;) {
-            const std::size_t at = buffer_.find(kWaiting);
-            if (at != std::string::npos) {
+            std::size_t at = buffer_.rfind(kWaiting, 0) == 0 ? 0 : buffer_.find("\n" + kWaiting);
+            if (at != std::string::npos && at > 0) ++at;  // past the line break
+            const std::size_t end = at == std::string::npos ? at : buffer_.find('\n', at);
+            if (end != std::string::npos) {
                 said = buffer_.substr(0, at);
-                buffer_.erase(0, at + kWaiting.size());
+                waitLine_ = buffer_.substr(at + kWaiting.size(), end - at - kWaiting.size());
+                buffer_.erase(0, end + 1);
                 return true;
             }
             char chunk[4096];
@@ -88,14 +92,16 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const std::string& everything() const { return all_; }
+    const std::string& waitLine() const { return waitLine_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int toChild_ = -1;
     int fromChild_ = -1;
     std::string buffer_;
     std::string all_;
+    std::string waitLine_;
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -115,11 +121,13 @@ std::string answer(const std::string& said) {
 
 TEST(TextMode, PlaysTheBackupCourseFromItsTextAlone) {
     TempDir dir;
-    TextRun run({"--machine", (dir / "text").string(), "--text"});
+    TextRun run(
+        {"--machine", (dir / "text").string(), "--text", "--trace", (dir / "trace.txt").string()});
     std::string said;
-    std::vector<std::string> typed;
+    std::vector<std::string> typed, hints;
     int readsInARow = 0;
     while (run.untilWaiting(said)) {
+        if (!run.waitLine().empty()) hints.push_back(run.waitLine());
         std::string line = answer(said);
         readsInARow = line == "<Read>" ? readsInARow + 1 : 0;
         ASSERT_LT(readsInARow, 2) << "nothing to answer to:\n" << said;
@@ -129,6 +137,19 @@ TEST(TextMode, PlaysTheBackupCourseFromItsTextAlone) {
     }
     EXPECT_EQ(run.exitStatus(), 0) << run.everything();
     EXPECT_TRUE(has(said, "-- the machine is switched off")) << said;
+    // The waits for a diskette say the next step on their line, with the
+    // tokens that do it.
+    EXPECT_EQ(
+        hints,
+        (std::vector<std::string>{
+            ". Next: put dos in drive A: ({A=dos}), then press a key",
+            ". Next: put the SOURCE in drive A: ({A=NAME}), then press a key",
+            ". Next: put the TARGET in drive A: ({A=NAME}), then press a key",
+            ". Next: restart (<Ctrl-Alt-Del>) with your DOS backup in drive A:, then type OPTSET",
+        }))
+        << run.everything();
+    // The trace names each as a headless run's does, before its wait.
+    EXPECT_TRUE(has(readBytes(dir / "trace.txt"), "@hint insert A dos\n@wait "));
     // Plain text: no escape sequence, no colour.
     EXPECT_EQ(run.everything().find('\x1b'), std::string::npos);
     EXPECT_TRUE(has(run.everything(), "-- Caps Lock on\n"));

@@ -43,6 +43,16 @@ async function screenText(page) {
 async function announced(page) {
   return textOf(find(await tree(page), (n) => n.role === "status" && n.name === "Screen changes"));
 }
+// Waits until some text of the tree says `words` (the status beside the
+// screen is text there too); false if it never does.
+async function untilTreeSays(page, words, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (textOf(await tree(page)).includes(words)) return true;
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
 async function focused(page) {
   return find(await tree(page), (n) => n.focused === true);
 }
@@ -115,10 +125,10 @@ try {
     { hear: (t) => t.includes("INTRODUCTION"), then: "Space" },
     { hear: (t) => t.includes("Now let's discuss the Mivo DOS"), then: "Space" },
     { hear: (t) => t.includes("Because DOS is so important"), then: "Space" },
-    { hear: (t) => t.includes("insert your original DOS"), insert: "dos", then: "Space" },
+    { hear: (t) => t.includes("insert your original DOS"), hint: "Next: put dos in drive A:, then press a key", insert: "dos", then: "Space" },
     { hear: (t) => t.includes("In a moment you will be asked"), then: "Space" },
     { hear: (t) => t.includes("Insert SOURCE diskette") && !t.includes("TARGET"), then: "Space" },
-    { hear: (t) => t.includes("Insert TARGET diskette") && !t.includes("Copy another"), insert: "blank1", then: "Space" },
+    { hear: (t) => t.includes("Insert TARGET diskette") && !t.includes("Copy another"), hint: "Next: put the TARGET in drive A:, then press a key", insert: "blank1", then: "Space" },
     { hear: (t) => t.includes("Copy another (Y/N)?"), then: "n" },
     { hear: (t) => t.includes("diskette is now") && t.includes("complete."), then: "Escape" },
   ];
@@ -129,6 +139,7 @@ try {
       heardChange = (await announced(page)).includes("Now let's discuss the Mivo DOS");
       if (!heardChange) await new Promise((r) => setTimeout(r, 100));
     }
+    if (step.hint) check(await untilTreeSays(page, step.hint), `the next step is text in the tree: "${step.hint}"`);
     if (step.insert) await insert(page, step.insert);
     await page.keyboard.press(step.then);
     // Wait until the screen has moved on from what was heard.

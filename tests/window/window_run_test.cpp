@@ -343,6 +343,8 @@ TEST_F(WindowRun, TheBackupCourseInTheWindowIsTheHeadlessCourseAndItsPictures) {
     ASSERT_TRUE(trace.waitForEnd(30));
     EXPECT_EQ(waitForExit(30), 0) << readBytes(dir / "mivo.log");
     EXPECT_NE(trace.text().find("@end power-off"), std::string::npos);
+    // The next step is traced before its wait, as a headless run traces it.
+    EXPECT_NE(trace.text().find("@hint insert A dos\n@wait "), std::string::npos);
 
     EXPECT_EQ(readBytes(dir / "window-end.txt"), readBytes(dir / "end.txt"));
     const std::string startBat = readBytes(dir / "h3" / "C" / "START.BAT");

@@ -74,30 +74,44 @@ bool maxSteps(Options& o, const std::string& v, std::string& error) {
 constexpr CommandLineOption kOptions[] = {
     {"--machine", "", "DIR", "the machine folder (default: mivo-machine)", machine},
     {"--user-machine", "", "",
-     "the machine folder in the user's data folder\n($XDG_DATA_HOME/mivo/machine); with --window a failure to\nstart is shown in a message box too",
+     "the machine folder in the user's data folder\n($XDG_DATA_HOME/mivo/machine); with --window a "
+     "failure to\nstart is shown in a message box too",
      [](Options& o, const std::string&, std::string&) { return o.userMachine = true; }},
     {"--window", "", "", "in a desktop window (takes --trace, --dump and --png too)",
      [](Options& o, const std::string&, std::string&) { return o.window = true; }},
     {"--text", "", "",
-     "line mode for screen readers and pipes: the screen's text\nat each key wait, lines typed on standard input are keys\n(takes --trace, --dump and --png; not --keys or --window)",
+     "line mode for screen readers and pipes: the screen's text\nat each key wait, lines typed on "
+     "standard input are keys\n(takes --trace, --dump, --png and --fast-drive; not "
+     "--keys,\n--keys-file or --window)",
      [](Options& o, const std::string&, std::string&) { return o.text = true; }},
     {"--keys", "", "SCRIPT", "headless: keys come from SCRIPT", text<&Options::keys>},
-    {"--keys-file", "", "FILE", "the same, the script read from FILE (-: standard input)", text<&Options::keysFile>},
-    {"--dump", "", "FILE", "headless: write the screen as it stands at the end", text<&Options::dump>},
-    {"--trace", "", "FILE", "headless: write the run's events and the screen at every wait", text<&Options::trace>},
+    {"--keys-file", "", "FILE", "the same, the script read from FILE (-: standard input)",
+     text<&Options::keysFile>},
+    {"--dump", "", "FILE", "headless: write the screen as it stands at the end",
+     text<&Options::dump>},
+    {"--trace", "", "FILE", "headless: write the run's events and the screen at every wait",
+     text<&Options::trace>},
     {"--drive", "", "A=PATH",
-     "drive A: takes a host folder or a 360 KB diskette image file\n(vomem also takes C=PATH, a folder)", drive},
+     "drive A: takes a host folder or a 360 KB diskette image file\n(vomem also takes C=PATH, a "
+     "folder)",
+     drive},
     {"--model", "", "N", "the machine model byte (default 253)", model},
     {"--fault", "", "D:OP:KIND",
-     "the next OP (read-open, read, write-open, write, close) on\ndrive D fails with KIND (53, 57, 61, 70, 71, 72)",
+     "the next OP (read-open, read, write-open, write, close) on\ndrive D fails with KIND (53, 57, "
+     "61, 70, 71, 72)",
      fault},
-    {"--fast-drive", "", "", "the diskette drive's waits take no time (the machine menu's\ndrive speed, for this run)",
+    {"--fast-drive", "", "",
+     "the diskette drive's waits take no time (the machine menu's\ndrive speed, for this run)",
      [](Options& o, const std::string&, std::string&) { return o.fastDrive = true; }},
-    {"--max-steps", "", "N", "boot, headless: end after N batch lines without a key wait", maxSteps},
+    {"--max-steps", "", "N", "boot, headless: end after N batch lines without a key wait",
+     maxSteps},
     {"--png", "", "FILE", "headless: write the final screen as a PNG picture", text<&Options::png>},
-    {"--png-dir", "", "DIR", "with --trace: a numbered PNG for every key wait", text<&Options::pngDir>},
-    {"--help", "-h", "", "", [](Options& o, const std::string&, std::string&) { return o.help = true; }},
-    {"--version", "", "", "", [](Options& o, const std::string&, std::string&) { return o.version = true; }},
+    {"--png-dir", "", "DIR", "with --trace: a numbered PNG for every key wait",
+     text<&Options::pngDir>},
+    {"--help", "-h", "", "",
+     [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+    {"--version", "", "", "",
+     [](Options& o, const std::string&, std::string&) { return o.version = true; }},
 };
 
 // The column where an option's meaning starts in the usage text.
@@ -141,14 +155,22 @@ std::string usageText() {
         }
         text += left + std::string(meaning) + "\n";
     }
-    text += "  --help, --version\n"
-            "\n"
-            "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts separated by\n"
-            "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
-            "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n"
-            "With --text: at the DOS prompt a line is typed, then Enter; at other waits its keys go one\n"
-            "a wait (an empty line is Enter); key-script tokens work anywhere, <Read> says the whole\n"
-            "screen again. The drive takes real time when standard input is a terminal, none from a pipe.\n";
+    text +=
+        "  --help, --version\n"
+        "\n"
+        "In the terminal or the window: F11 machine menu, F12 restart. Key script: bursts "
+        "separated by\n"
+        "spaces; a b types a, then b at the next wait; <Esc> <PgDn> <Space> <F1> <Ctrl-Alt-Del>\n"
+        "<PowerOff> <CapsLock> <lt> <lb>; {A=NAME} puts a diskette into drive A:.\n"
+        "With --text: at the DOS prompt a line is typed, then Enter; at other waits its keys go "
+        "one\n"
+        "a wait (an empty line is Enter); key-script tokens work anywhere, <Read> says the whole\n"
+        "screen again. The drive takes real time when standard input is a terminal (none with\n"
+        "--fast-drive), none from a pipe. The line at each wait carries the next step in words "
+        "when\n"
+        "the program waits for a diskette or a restart. --trace and --dump are written as "
+        "headless\n"
+        "runs write them.\n";
     return text;
 }
 

@@ -31,6 +31,12 @@ std::string keyWords(NextStep::Key key) {
     return "press a key";
 }
 
+// The shelf name a key-script token puts in: the built-in diskettes by
+// theirs, any other as NAME.
+std::string tokenName(NextStep::Diskette d) {
+    return namedOnShelf(d) ? disketteWords(d) : "NAME";
+}
+
 }  // namespace
 
 std::string nextStepText(const NextStep& step, std::string_view inDriveA) {
@@ -47,6 +53,29 @@ std::string nextStepText(const NextStep& step, std::string_view inDriveA) {
         text += "F11, put in " + disk + ", then " + keyWords(step.key);
     }
     if (!step.command.empty()) text += ", type " + step.command;
+    return text;
+}
+
+std::string nextStepWords(const NextStep& step, std::string_view inDriveA, bool withTokens) {
+    const std::string drive = std::string(1, step.drive) + ":";
+    const std::string disk = disketteWords(step.diskette);
+    const bool inPlace = namedOnShelf(step.diskette) && inDriveA == disk;
+    const std::string putIn =
+        "put " + disk + " in drive " + drive +
+        (withTokens ? " ({" + drive.substr(0, 1) + "=" + tokenName(step.diskette) + "})" : "");
+    const std::string restart = std::string("restart") + (withTokens ? " (<Ctrl-Alt-Del>)" : "");
+    const std::string key = step.key == NextStep::Key::Restart ? restart : keyWords(step.key);
+    std::string text = "Next: ";
+    if (step.action == NextStep::Action::Restart) {
+        text += inPlace || !namedOnShelf(step.diskette)
+                    ? restart + " with " + disk + " in drive " + drive
+                    : putIn + ", then " + restart;
+    } else if (inPlace) {
+        text += disk + " is in drive " + drive + ", " + key;
+    } else {
+        text += putIn + ", then " + key;
+    }
+    if (!step.command.empty()) text += ", then type " + step.command;
     return text;
 }
 

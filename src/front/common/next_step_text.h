@@ -13,4 +13,10 @@ namespace mivo {
 // built-in diskette already in place is said to be there.
 std::string nextStepText(const NextStep& step, std::string_view inDriveA);
 
+// The same step in plain words, for the front-ends without F11 and F12 (the
+// page, whose controls are named on it, and --text): "Next: put dos in drive
+// A:, then press a key". `withTokens` adds the key-script tokens that do it
+// ("({A=dos})", "(<Ctrl-Alt-Del>)"), for --text, where they are typed.
+std::string nextStepWords(const NextStep& step, std::string_view inDriveA, bool withTokens);
+
 }  // namespace mivo

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "front/common/next_step_text.h"
 #include "front/common/pace.h"
+#include "front/common/status_view.h"
 #include "front/headless/screen_dump.h"
 #include "machine/machine.h"
 
@@ -65,6 +67,7 @@ void TextHost::sayChanges(Machine& m) {
 void TextHost::waitForKeys(Machine& m, WaitIdiom idiom) {
     while (m.keyboard.empty()) {
         ++waits_;
+        if (const auto& step = pendingHint()) trace(m, hintTraceLine(*step), false);
         trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
         // Keys typed ahead on a line go one wait after another, unread.
         if (pending_.empty()) readLine(m, idiom);
@@ -76,8 +79,15 @@ void TextHost::waitForKeys(Machine& m, WaitIdiom idiom) {
 
 void TextHost::readLine(Machine& m, WaitIdiom idiom) {
     sayChanges(m);
+    // The step the program waits for off its screen, in words with the
+    // tokens that do it.
+    const StatusView status = statusViewOf(m, {});
+    const std::string waiting =
+        status.nextStep
+            ? "-- waiting for a key. " + nextStepWords(*status.nextStep, status.diskette, true)
+            : "-- waiting for a key";
     for (;;) {
-        say("-- waiting for a key\n");
+        say(waiting + "\n");
         out_.flush();
         std::string line;
         LineReader::Result got = input_.next(line);

@@ -1,6 +1,7 @@
 // The line-mode front-end (`mivo --text`): at each key wait the screen's text
 // (what changed since the last one read) goes to an output stream, then a line
-// "-- waiting for a key"; lines typed on an input stream are keys. No
+// "-- waiting for a key" (with the next step in words where the program waits
+// for one off its screen); lines typed on an input stream are keys. No
 // terminal is needed: standard input and output may be pipes. Time is real
 // when a person types (the input is a terminal), virtual otherwise.
 #pragma once

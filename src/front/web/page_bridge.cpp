@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include "front/common/next_step_text.h"
+#include "front/common/status_text.h"
+
 // The script side of each call is a method of the page's `mivoPage` object
 // (page/mivo-page.js).
 
@@ -16,8 +19,10 @@ EM_JS(int, mivo_page_input_pending, (), { return mivoPage.inputPending() ? 1 : 0
 EM_JS(void, mivo_page_draw, (const unsigned char* rgba, int width, int height), {
     mivoPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, mivo_page_status, (const char* diskette, int writeProtected, int capsLock, int light, const char* message), {
-    mivoPage.status(UTF8ToString(diskette), !!writeProtected, !!capsLock, !!light, UTF8ToString(message));
+EM_JS(void, mivo_page_status, (const char* diskette, int writeProtected, int capsLock, int light, const char* message,
+                               const char* driveWork, const char* nextStep), {
+    mivoPage.status(UTF8ToString(diskette), !!writeProtected, !!capsLock, !!light, UTF8ToString(message),
+                    UTF8ToString(driveWork), UTF8ToString(nextStep));
 });
 EM_JS(void, mivo_page_waiting, (int waiting), { mivoPage.setWaiting(!!waiting); });
 EM_JS(void, mivo_page_tone, (double seconds), { mivoPage.tone(seconds); });
@@ -46,8 +51,14 @@ double clockMs() { return emscripten_get_now(); }
 void drawPicture(const std::uint8_t* rgba, int width, int height) { mivo_page_draw(rgba, width, height); }
 
 void showStatus(const StatusView& s) {
+    // What the drive does and the next step, in the page's words (its
+    // controls are named on it: no F11 or F12).
+    std::string work;
+    for (char32_t c : driveWorkText(s.driveLight, s.driveWriting)) work += static_cast<char>(c);
+    const std::string next =
+        s.nextStep ? nextStepWords(*s.nextStep, s.diskette, false) : std::string();
     mivo_page_status(s.diskette.c_str(), s.writeProtected, s.capsLock, s.driveLight,
-                     s.notice.c_str());
+                     s.notice.c_str(), work.c_str(), next.c_str());
 }
 
 void setWaitingForKey(bool waiting) { mivo_page_waiting(waiting); }

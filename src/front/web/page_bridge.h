@@ -29,7 +29,8 @@ double clockMs();
 void drawPicture(const std::uint8_t* rgba, int width, int height);
 
 // The machine's state beside the picture: the diskette in A: (empty: none),
-// its write-protect tab, Caps Lock, the drive light, a message for the user.
+// its write-protect tab, Caps Lock, the drive light and what the drive does,
+// a message for the user, and the next step in the page's words.
 void showStatus(const StatusView& status);
 
 // The program waits for a key (mivoWaiting() reads it with the input queue).

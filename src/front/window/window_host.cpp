@@ -45,6 +45,7 @@ void WindowHost::waitForKeys(Machine& m, WaitIdiom idiom) {
         if (!m.keyboard.empty()) return;
         render(m);
         if (trace_) {
+            if (const auto& step = pendingHint()) trace(m, hintTraceLine(*step), false);
             trace(m, std::string("@wait ") + waitIdiomName(idiom), true);
             trace_->flush();
         }

@@ -71,11 +71,15 @@ const mivoA11y = (() => {
   function lightsInWords() {
     const on = (id) => $(id) && $(id).classList.contains("on");
     const diskette = $("diskette-name") ? $("diskette-name").textContent : "";
+    const work = (($("drive-work") && $("drive-work").textContent) || "working").replace(/^A: /, "");
+    const next = $("next-step") ? $("next-step").textContent : "";
     const words = [
       on("power-light") ? "Power on" : "Power off",
-      "drive A: " + (on("drive-light") ? "working" : "idle") + ", holding " + diskette,
+      "drive A: " + (on("drive-light") ? work : "idle") + ", holding " + diskette,
       on("caps-light") ? "Caps Lock on" : "Caps Lock off",
-    ].join("; ");
+    ]
+      .concat(next ? [next] : [])
+      .join("; ");
     for (const [id, name] of [["power-light", "Power"], ["drive-light", "Drive A: light"], ["caps-light", "Caps Lock"]]) {
       const light = $(id);
       if (!light) continue;

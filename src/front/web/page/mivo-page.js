@@ -138,8 +138,11 @@ const mivoPage = (() => {
   // ---- the machine's state
   let machineMessage = "";
 
-  function status(diskette, writeProtected, capsLock, light, message) {
+  function status(diskette, writeProtected, capsLock, light, message, driveWork = "", nextStep = "") {
     $("diskette-name").textContent = diskette ? diskette + (writeProtected ? " (write-protected)" : "") : "empty";
+    if ($("drive-work").textContent !== driveWork) $("drive-work").textContent = driveWork;
+    if ($("next-step").textContent !== nextStep) $("next-step").textContent = nextStep;
+    $("next-step").hidden = !nextStep;
     $("caps-light").classList.toggle("on", capsLock);
     $("drive-light").classList.toggle("on", light);
     // The machine's message when it changes; until then the page's own stays.
@@ -172,6 +175,9 @@ const mivoPage = (() => {
       silence();
       blank();
       $("drive-light").classList.remove("on");
+      $("drive-work").textContent = "";
+      $("next-step").textContent = "";
+      $("next-step").hidden = true;
       if (resetWanted) resetShelf();
       else say(OFF_MESSAGE);
     }
