@@ -135,8 +135,8 @@ TEST(PngRender, PixelsOfSmallScreens) {
          },
          [] {
              std::vector<Check> v;
-             for (int c = 0; c < 16; ++c) v.emplace_back(std::in_place_type<Pixel>, 40 + c * 16 + 5, 36 + 5, c);
-             for (int c = 0; c < 8; ++c) v.emplace_back(std::in_place_type<Pixel>, 40 + c * 16 + 5, 52 + 5, c);
+             for (int c = 0; c < 16; ++c) v.emplace_back(Pixel{40 + c * 16 + 5, 36 + 5, c});
+             for (int c = 0; c < 8; ++c) v.emplace_back(Pixel{40 + c * 16 + 5, 52 + 5, c});
              return v;
          }()},
         {"blinking foregrounds drawn steady",
