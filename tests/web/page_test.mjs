@@ -159,6 +159,29 @@ async function uploads(page, exportedImage) {
   check(notes[0] === 1 && notes[1] === 1, "the added folder's files are on the stored shelf", JSON.stringify(notes));
 }
 
+// Put back the built-in diskettes: dos changed behind the Mivo's back, the
+// control puts it back as it came and keeps the changed one on the shelf as
+// dos-old1, which the shelf's list shows at once and the storage keeps.
+async function putBack(page) {
+  await untilWaiting(page);
+  await page.evaluate(() => {
+    const dos = "/mivo/machine/diskettes/dos";
+    Module.FS.chmod(dos, 0o755);
+    Module.FS.writeFile(dos + "/EXTRA.TXT", "changed");
+  });
+  await page.click('[data-key="<PutBackDiskettes>"]');
+  const said = await messageMatching(page, /^Put back dos/);
+  check(said === "Put back dos; the old ones are now dos-old1", "Put back the built-in diskettes puts dos back and says where the old one is", said);
+  await page.waitForFunction(() => Array.from(document.querySelectorAll("#shelf option")).some((o) => o.value === "dos-old1"),
+                             { polling: 50, timeout: 60000 }).catch(() => {});
+  check((await shelfOf(page)).includes("dos-old1"), "the shelf's list shows dos-old1 at once", (await shelfOf(page)).join(","));
+  const back = await page.evaluate(() => [mivoFile("diskettes/dos/EXTRA.TXT"), mivoFile("diskettes/dos-old1/EXTRA.TXT")].map((f) => f && f.length));
+  check(back[0] === null && back[1] === 7, "dos is as it came and dos-old1 keeps the change", JSON.stringify(back));
+  await page.reload();
+  await untilWaiting(page);
+  check((await shelfOf(page)).includes("dos-old1"), "after a reload the stored shelf holds dos-old1", (await shelfOf(page)).join(","));
+}
+
 // The page's controls, each clicked while the Mivo is off, then while a tab
 // waits for the shelf: each works or says why not, and none throws.
 const CONTROLS = [
@@ -168,6 +191,7 @@ const CONTROLS = [
   { name: "Write-protect tab", click: '[data-key="<WriteProtect>"]' },
   { name: "Make an image", click: '[data-key="<ExportImage>"]' },
   { name: "New blank diskette", click: '[data-key="<NewDiskette>"]' },
+  { name: "Put back the built-in diskettes", click: '[data-key="<PutBackDiskettes>"]' },
   { name: "a key typed", key: "Enter" },
   { name: "a diskette chosen for drive A:", select: "dos" },
   { name: "Download the diskette", click: "#download", works: /^(|Choose a diskette on the shelf first)$/ },
@@ -529,6 +553,7 @@ print(",".join(sorted(i.filename for i in z.infolist())))
   check((await pageImage()).equals(nativeImage), "after a reload the image is on the shelf as it was written, byte for byte");
 
   await printout(page);
+  await putBack(page);
   await uploads(page, exported);
   await controlsWhileOff(page);
   const last = await resetWhileWaiting(page);

@@ -109,12 +109,16 @@ void WebHost::takeInputs(Machine& m) {
                 shelfChanged = shelfChanged || input.kind == MachineInput::Kind::Diskette ||
                                input.kind == MachineInput::Kind::FlipWriteProtect ||
                                input.kind == MachineInput::Kind::NewBlankDiskette ||
-                               input.kind == MachineInput::Kind::ExportImage;
+                               input.kind == MachineInput::Kind::ExportImage ||
+                               input.kind == MachineInput::Kind::PutBackDiskettes;
             },
             error);
         if (!ok) showMessage(error);
         if (shelfChanged && !page::saveToStorage())
             showMessage("The shelf could not be saved in the browser: the change goes when the page is closed");
+        // The status goes to the page again, and with it the shelf's list
+        // (new names on it, a diskette renamed), even where nothing else changed.
+        if (shelfChanged) statusShown_ = false;
     }
 }
 
