@@ -156,6 +156,38 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
     for (const auto& [path, bytes] : files) EXPECT_EQ(mtype(dir / "ours.img", path), bytes) << path;
 }
 
+// An entry another tool left past a directory's end mark keeps its name and
+// its clusters when DOS adds entries before it, in the root and in a
+// subdirectory: fsck.fat finds the image as clean as before.
+TEST(DiskImageTools, EntriesPastTheEndMarkAreLeftWhole) {
+    REQUIRE_TOOLS();
+    for (const std::string dir : {std::string(""), std::string("SUB\\")}) {
+        SCOPED_TRACE(dir.empty() ? "the root" : "a subdirectory");
+        TempDir tmp;
+        FatImage img = FatImage::blank();
+        if (!dir.empty()) img.makeDirectory("SUB");
+        img.writeFile(dir + "LEFT.TXT", std::string(3000, 'l'));
+        auto place = img.placeOf(dir + "LEFT.TXT");
+        ASSERT_TRUE(place);
+        // The entry moved three slots on, its own slot now the end mark.
+        std::string bytes = img.bytes();
+        std::size_t at = dir.empty() ? kRootOffset + place->slot * kEntryBytes
+                                     : clusterOffset(place->directory.front()) + place->slot * kEntryBytes;
+        std::string entry = bytes.substr(at, kEntryBytes);
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kEntryBytes, '\0');
+        bytes.replace(at + 3 * kEntryBytes, kEntryBytes, entry);
+        std::filesystem::path file = tmp / "disk.img";
+        test::writeBytes(file, bytes);
+        expectFsckClean(file);
+        FatImage changed = FatImage::fromBytes(bytes);
+        changed.writeFile(dir + "NEW.TXT", "new");
+        changed.writeFile(dir + "TWO.TXT", "two");
+        saveImage(file, changed);
+        expectFsckClean(file);
+        EXPECT_EQ(changed.bytes().substr(at + 3 * kEntryBytes, kEntryBytes), entry);
+    }
+}
+
 TEST(DiskImageTools, AnImageMadeAndFilledByMtoolsIsReadAndOurChangesPassFsck) {
     REQUIRE_TOOLS();
     if (!haveTool("mformat") || !haveTool("mcopy") || !haveTool("mmd")) GTEST_SKIP() << "mtools incomplete";

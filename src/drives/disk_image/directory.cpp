@@ -62,11 +62,10 @@ std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& 
     for (std::size_t i = 0; i < dir.slots.size(); ++i) {
         std::uint8_t first = byteAt(image, dir.slots[i]);
         if (first == kDeletedMark) return dir.slots[i];
-        if (first == kEndMark) {
-            // Past the end mark every slot must read as unused.
-            for (std::size_t j = i + 1; j < dir.slots.size(); ++j) zeroBytes(image, dir.slots[j], kEntryBytes);
-            return dir.slots[i];
-        }
+        // The end mark's slot is taken as it is. Whatever another tool left
+        // past the mark stays as it was: its clusters are still its own,
+        // as other FAT tools see them.
+        if (first == kEndMark) return dir.slots[i];
     }
     if (dir.cluster == kRootCluster) throw ImageError(ImageErrc::RootFull, where);
     std::vector<std::uint16_t> chain = clusterChain(image, dir.cluster, where);
