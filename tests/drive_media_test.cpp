@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <map>
 
 #include "harness.h"
@@ -237,7 +238,7 @@ struct ImageDrive : ::testing::Test {
     void SetUp() override { a.onHostFailure([this](const std::string& s) { told.push_back(s); }); }
 };
 
-TEST_F(ImageDrive, EveryChangeIsSavedWholeKeepingTheFileMode) {
+TEST_F(ImageDrive, ChangesAreSavedWholeWhenTheDriveSavesKeepingTheFileMode) {
     di::saveImage(file, di::FatImage::blank());
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     std::string error;
@@ -246,6 +247,8 @@ TEST_F(ImageDrive, EveryChangeIsSavedWholeKeepingTheFileMode) {
     w.write("FILES=20\r\n");
     EXPECT_EQ(di::loadImage(file).find("CONFIG.SYS"), std::nullopt) << "nothing is saved before the close";
     w.close();
+    EXPECT_EQ(di::loadImage(file).find("CONFIG.SYS"), std::nullopt) << "nothing is saved before the drive saves";
+    a.saveChanges();
     di::FatImage saved = di::loadImage(file);
     EXPECT_EQ(saved.readFile("CONFIG.SYS"), "FILES=20\r\n");
     auto entry = saved.find("CONFIG.SYS");
@@ -255,6 +258,7 @@ TEST_F(ImageDrive, EveryChangeIsSavedWholeKeepingTheFileMode) {
     EXPECT_EQ(fs::file_size(file), di::kImageBytes);
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     a.makeDirectory("SUB");
+    a.saveChanges();
     EXPECT_TRUE(di::loadImage(file).find("SUB"));
     // Nothing but the image is left beside it.
     int files = 0;
@@ -281,7 +285,8 @@ TEST_F(ImageDrive, ASecondTakerIsRefusedWhileTheImageIsInUse) {
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     FileWriter w = a.openWrite("A.TXT");
     w.write("a");
-    w.close();  // a save puts a new file in place: it is locked too
+    w.close();
+    a.saveChanges();  // a save puts a new file in place: it is locked too
     Drive other{'A', nullptr};
     EXPECT_FALSE(other.mountImage(file, error));
     EXPECT_NE(error.find("in use by another mivo"), std::string::npos) << error;
@@ -328,6 +333,114 @@ TEST_F(ImageDrive, ADamagedImageIsADiskErrorAndToldOnce) {
         EXPECT_EQ(test::readBytes(file), bytes) << d.what << ": the image is left as it was";
         a.eject();
     }
+}
+
+// Another program's change to the image in the drive is never written over:
+// DOS's unsaved changes are dropped instead, the operation or the save fails
+// with a disk error, the notice says why, and the image is read again.
+TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
+    struct Change {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool imageThere;
+    };
+    const std::vector<Change> changes = {
+        {"a file added in place",
+         [](const fs::path& f) {
+             di::FatImage img = di::loadImage(f);
+             img.writeFile("THEIRS.TXT", "theirs");
+             std::string bytes = img.bytes();
+             // Written into the same file, as a tool that edits in place does.
+             std::FILE* out = std::fopen(f.c_str(), "r+b");
+             std::fwrite(bytes.data(), 1, bytes.size(), out);
+             std::fclose(out);
+             // At a time of its own, as a change a moment later has.
+             fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+         },
+         true},
+        {"a new image renamed over it",
+         [](const fs::path& f) {
+             di::FatImage img = di::FatImage::blank();
+             img.writeFile("THEIRS.TXT", "theirs");
+             di::saveImage(f, img);
+         },
+         true},
+        {"the image deleted", [](const fs::path& f) { fs::remove(f); }, false},
+    };
+    for (const auto& c : changes) {
+        for (bool atSave : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (atSave ? ", found at the save" : ", found by the next operation"));
+            di::saveImage(file, di::FatImage::blank());
+            std::string error;
+            ASSERT_TRUE(a.mountImage(file, error)) << error;
+            told.clear();
+            FileWriter w = a.openWrite("MINE.TXT");
+            w.write("mine");
+            w.close();
+            c.make(file);
+            if (atSave) {
+                EXPECT_EQ(kindOf([&] { a.saveChanges(); }), errkind::Media);
+            } else {
+                EXPECT_EQ(kindOf([&] { a.list("\\"); }), errkind::Media);
+            }
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("was changed by another program"), std::string::npos) << told[0];
+            if (c.imageThere) {
+                di::FatImage now = di::loadImage(file);
+                EXPECT_EQ(now.readFile("THEIRS.TXT"), "theirs");
+                EXPECT_EQ(now.find("MINE.TXT"), std::nullopt);
+                // Read again as a changed diskette: DOS sees what the other program wrote.
+                auto root = a.list("\\");
+                ASSERT_EQ(root.size(), 1u);
+                EXPECT_EQ(root[0].name, "THEIRS.TXT");
+                a.saveChanges();
+                EXPECT_EQ(di::loadImage(file).find("MINE.TXT"), std::nullopt);
+            } else {
+                EXPECT_FALSE(fs::exists(file)) << "a deleted image does not come back";
+                a.saveChanges();
+                a.eject();
+                EXPECT_FALSE(fs::exists(file)) << "a deleted image does not come back";
+            }
+            a.eject();
+        }
+    }
+}
+
+// An image file touched but not changed (its tab flipped, its bytes copied
+// over with the same) keeps DOS's changes, which are saved.
+TEST_F(ImageDrive, AFileTouchedButNotChangedKeepsDossChanges) {
+    di::saveImage(file, di::FatImage::blank());
+    std::string error;
+    ASSERT_TRUE(a.mountImage(file, error)) << error;
+    FileWriter w = a.openWrite("MINE.TXT");
+    w.write("mine");
+    w.close();
+    fs::permissions(file, fs::perms::group_write, fs::perm_options::add);
+    di::saveImage(file, di::FatImage::blank());
+    a.saveChanges();
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(di::loadImage(file).readFile("MINE.TXT"), "mine");
+}
+
+// A diskette changed, or the drive emptied, saves what DOS changed first; a
+// file still open on the diskette taken out goes on being saved there.
+TEST_F(ImageDrive, ADisketteChangeSavesItFirst) {
+    di::saveImage(file, di::FatImage::blank());
+    fs::path other = dir / "other.img";
+    di::saveImage(other, di::FatImage::blank());
+    std::string error;
+    ASSERT_TRUE(a.mountImage(file, error)) << error;
+    a.makeDirectory("SUB");
+    StreamWriter s = a.openStream("LOG.TXT", false);
+    ASSERT_TRUE(a.mountImage(other, error)) << error;
+    EXPECT_TRUE(di::loadImage(file).find("SUB"));
+    s.write("late");
+    s.close();
+    EXPECT_EQ(di::loadImage(file).readFile("LOG.TXT"), "late");
+    EXPECT_EQ(di::loadImage(other).find("LOG.TXT"), std::nullopt);
+    a.makeDirectory("OTHER");
+    a.eject();
+    EXPECT_TRUE(di::loadImage(other).find("OTHER"));
 }
 
 TEST_F(ImageDrive, ASecondMivoIsToldTheImageIsInUse) {

@@ -124,7 +124,7 @@ std::string Console::waitKey(WaitIdiom idiom) {
             machine_.trace("@key " + keyToken(k));
             return k;
         }
-        machine_.host.waitForKeys(machine_, idiom);
+        machine_.waitForKeys(idiom);
     }
 }
 

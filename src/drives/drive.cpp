@@ -23,7 +23,28 @@ bool isRoot(std::string_view dosPath) { return dosPath.find_first_not_of("\\/") 
 
 }  // namespace
 
+void Drive::letGo() {
+    if (!media_) return;
+    saveChangesQuietly();
+    media_->leftDrive();
+}
+
+void Drive::saveChanges() {
+    if (!media_) return;
+    guarded(FileOp::Close, "", [&] { media_->saveChanges(); });
+}
+
+bool Drive::saveChangesQuietly() {
+    try {
+        saveChanges();
+        return true;
+    } catch (const DiskError&) {
+        return false;
+    }
+}
+
 void Drive::mount(const fs::path& folder, std::optional<std::uintmax_t> capacity) {
+    letGo();
     recoverDisketteReplacement(folder);
     media_ = std::make_shared<FolderMedia>(folder);
     capacity_ = capacity;
@@ -37,6 +58,7 @@ bool Drive::mountImage(const fs::path& file, std::string& error) {
     if (!same) {
         auto image = ImageMedia::open(file, error);
         if (!image) return false;
+        letGo();
         media_ = std::move(image);
     }
     capacity_ = kDisketteCapacity;
@@ -52,6 +74,7 @@ bool Drive::insertDiskette(const fs::path& media, std::string& error) {
 }
 
 void Drive::eject() {
+    letGo();
     media_.reset();
     capacity_.reset();
     if (timing_) timing_->diskChanged();
@@ -117,7 +140,16 @@ Drive::Located Drive::locate(std::string_view dosPath, FileOp op) {
     return at;
 }
 
-FilePlace Drive::placeOf(const Located& at) { return media_->placeOf(at.parts); }
+FilePlace Drive::placeOf(const Located& at) { return placeOf(at.parts); }
+
+FilePlace Drive::placeOf(const DosParts& parts) {
+    if (!media_) return {};
+    try {
+        return media_->placeOf(parts);
+    } catch (const MediaFailure&) {
+        return {};  // only the timing asks: the operation itself reports what is wrong
+    }
+}
 
 std::optional<std::uintmax_t> Drive::roomReplacing(const Located& at) {
     if (!capacity_) return std::nullopt;
@@ -394,7 +426,7 @@ std::uintmax_t FileWriter::close(std::string_view trailer) {
     append(trailer, FileOp::Close);
     // The sectors reach the diskette before the new file replaces the old.
     if (drive_->media_)
-        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->media_->placeOf(parts_), written_); });
+        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->placeOf(parts_), written_); });
     auto write = std::move(write_);
     try {
         write->commit();  // the replacement hook is heard there, once the new file is in place
@@ -425,7 +457,7 @@ void StreamWriter::close() {
     if (!stream_) return;
     // The buffered output and the directory entry reach the diskette.
     if (drive_->media_)
-        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->media_->placeOf(parts_), stream_->size()); });
+        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->placeOf(parts_), stream_->size()); });
     auto stream = std::move(stream_);
     bool closed = true;
     MediaFailure failure{errkind::Media, {}};

@@ -83,6 +83,15 @@ public:
     // that reach one file; nullopt when there is no such file.
     std::optional<std::string> fileIdentity(std::string_view dosPath);
 
+    // Saves what DOS changed on the diskette since the last save (an image
+    // keeps its changes in memory until then): at the end of each DOS command
+    // or program, before a key wait or a diskette change, at restart,
+    // power-off and exit. Throws DiskError (a failure writing the drive), the
+    // reason told through the host-failure notice.
+    void saveChanges();
+    // The same, a failure only told: false then.
+    bool saveChangesQuietly();
+
     // Where a failure of the host itself is told (a full host disk, an I/O
     // error, a damaged image): the Mivo sees only the disk error, the user is told why.
     void onHostFailure(std::function<void(const std::string&)> tell) { tellHost_ = std::move(tell); }
@@ -109,6 +118,8 @@ private:
         bool names(NodeKind kind) const { return node && node->kind == kind; }
     };
     Located locate(std::string_view dosPath, FileOp op);
+    // The media leaves the drive: its changes are saved first.
+    void letGo();
     DriveMedia& ready(FileOp op, std::string_view name);
     // Runs a media operation; a MediaFailure becomes the drive's DiskError.
     template <class F>
@@ -119,7 +130,9 @@ private:
     std::optional<std::uintmax_t> roomReplacing(const Located& at);
     // A new entry needs a free slot in its directory (the root holds 112).
     void checkEntryRoom(const Located& at, FileOp op, std::string_view name);
+    // Where a file lies, for the timing only: nothing when the media cannot say.
     FilePlace placeOf(const Located& at);
+    FilePlace placeOf(const DosParts& parts);
     // Charges the drive's time for one step of an operation on `name`
     // (`step` is given the timing). The front-end runs meanwhile and may
     // change the diskette: the one the step began on is kept alive until it

@@ -147,6 +147,14 @@ public:
         (void)attributes;
     }
 
+    // Writes what DOS changed since the last save to the host (an image keeps
+    // its changes in memory until then; a folder is written at once). Throws
+    // MediaFailure.
+    virtual void saveChanges() {}
+    // No drive holds the media any more (a file may still be open on it):
+    // from now on each change is saved at once.
+    virtual void leftDrive() {}
+
     // What names one file: equal for two paths (on any drives) that reach the same file.
     virtual std::string identity(const DosParts& path) = 0;
     // Where a file lies on the diskette (it need not exist yet), and how

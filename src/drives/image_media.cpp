@@ -35,7 +35,8 @@ std::string joined(const DosParts& parts) {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // The hidden temporary files a save killed half-way leaves beside the image.
@@ -193,13 +194,24 @@ di::FatImage ImageMedia::erasedCopy() {
 di::FatImage& ImageMedia::image() {
     if (inMemory_) return *image_;
     struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) throw MediaFailure{errkind::NotReady, {}};
-    if (image_ && sameFile(st, seen_)) return *image_;
+    bool there = ::stat(file_.c_str(), &st) == 0;
+    if (image_ && there && sameFile(st, seen_)) return *image_;
+    // Touched but holding the same bytes (its mode flipped, copied over with
+    // itself): nothing changed for DOS.
+    if (image_ && there && S_ISREG(st.st_mode) && fileHolds(saved_)) {
+        seen_ = st;
+        lockCurrentFile();
+        return *image_;
+    }
+    if (unsaved_) changedElsewhere();
+    if (!there) throw MediaFailure{errkind::NotReady, {}};
     image_.reset();
     try {
         image_ = di::loadImage(file_);
+        saved_ = image_->bytes();
         seen_ = st;
         damageTold_.clear();
+        lockCurrentFile();
     } catch (const di::ImageError& e) {
         std::string tell = "the diskette image " + file_.string() + " cannot be used: " + di::describe(e.code());
         if (!e.where().empty() && e.where() != file_.string()) tell += " (" + e.where() + ")";
@@ -209,6 +221,35 @@ di::FatImage& ImageMedia::image() {
         throw MediaFailure{errkind::Media, tell};
     }
     return *image_;
+}
+
+bool ImageMedia::fileHolds(const std::string& bytes) const {
+    if (bytes.empty()) return false;
+    std::string now, error;
+    return readHostFile(file_, now, error, bytes.size()) && now == bytes;
+}
+
+void ImageMedia::changedElsewhere() {
+    image_.reset();
+    saved_.clear();
+    unsaved_ = false;
+    throw MediaFailure{errkind::Media, "the diskette image " + file_.string() +
+                                           " was changed by another program; what DOS wrote to it since it was "
+                                           "last saved is dropped, and the diskette is read again as changed"};
+}
+
+void ImageMedia::lockCurrentFile() {
+    struct stat held {};
+    if (lockFd_ >= 0 && ::fstat(lockFd_, &held) == 0 && held.st_dev == seen_.st_dev && held.st_ino == seen_.st_ino)
+        return;
+    int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = fd;
 }
 
 void ImageMedia::check() { image(); }
@@ -317,7 +358,9 @@ void ImageMedia::change(Change&& apply) {
     } catch (const di::ImageError& e) {
         refused(e, file_);
     }
-    save(next);
+    image_ = std::move(next);
+    unsaved_ = true;
+    if (leftDrive_) saveChanges();
 }
 
 void ImageMedia::writeWhole(const DosParts& path, std::string_view content) {
@@ -340,20 +383,21 @@ void ImageMedia::setAttributes(const DosParts& path, std::uint8_t attributes) {
     change([&](di::FatImage& img) { img.setAttributes(joined(path), attributes); });
 }
 
-void ImageMedia::save(const di::FatImage& next) {
-    if (inMemory_) {
-        image_ = next;
-        return;
-    }
+void ImageMedia::saveChanges() {
+    if (inMemory_ || !unsaved_) return;
+    // The file must still hold what DOS's changes were made on: the bytes
+    // are compared, since a change within the file system's time resolution
+    // leaves its times as they were.
     struct stat st {};
-    unsigned mode = ::stat(file_.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0644u;
+    if (::stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !fileHolds(saved_)) changedElsewhere();
+    const std::string& bytes = image_->bytes();
     AtomicFile out;
     std::string error;
     auto fail = [&] {
         throw MediaFailure{errkind::Media, "the host could not write the diskette image " + file_.string() + ": " +
-                                               error + "; the diskette is as it was"};
+                                               error + "; the image file is as it was"};
     };
-    if (!out.open(file_, error, mode) || !out.write(next.bytes(), error)) fail();
+    if (!out.open(file_, error, static_cast<unsigned>(st.st_mode & 07777)) || !out.write(bytes, error)) fail();
     // The new file is locked before it takes the old one's place, so the
     // image is never free for another mivo in between.
     int lock = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
@@ -366,8 +410,32 @@ void ImageMedia::save(const di::FatImage& next) {
         ::close(lockFd_);
         lockFd_ = lock;
     }
+    saved_ = bytes;
+    unsaved_ = false;
+    if (::stat(file_.c_str(), &seen_) != 0) seen_ = {};
+}
+
+void ImageMedia::leftDrive() { leftDrive_ = true; }
+
+void ImageMedia::replaceWith(const di::FatImage& next) {
+    if (inMemory_) {
+        image_ = next;
+        return;
+    }
+    saveChanges();
+    image();
+    di::FatImage old = std::move(*image_);
     image_ = next;
-    if (::stat(file_.c_str(), &seen_) != 0) image_.reset();
+    unsaved_ = true;
+    try {
+        saveChanges();
+    } catch (const MediaFailure&) {
+        if (unsaved_) {
+            image_ = std::move(old);
+            unsaved_ = false;
+        }
+        throw;
+    }
 }
 
 std::string ImageMedia::identity(const DosParts& path) {

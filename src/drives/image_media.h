@@ -1,7 +1,12 @@
 // A drive's media that is a 360 KB FAT12 diskette image file. The image is
-// read and checked whole when it changes on the host, and every change a DOS
-// operation makes is saved whole when that operation completes: the new
-// image is written beside the old one and renamed over it, keeping its mode.
+// read and checked whole when it changes on the host. DOS's changes are kept
+// in memory and saved whole when the drive is told to save (saveChanges: at
+// the end of each DOS command or program, before a key wait or a diskette
+// change, at restart, power-off and exit): the new image is written beside
+// the old one and renamed over it, keeping its mode. Before each save the
+// file must still hold what was read or saved last; a change another program
+// made is never written over: DOS's unsaved changes are dropped instead and
+// the image is read again, as a changed diskette.
 // The file is locked (flock) while it is in the drive, so a second mivo
 // cannot use it at the same time.
 //
@@ -46,6 +51,8 @@ public:
     void makeDirectory(const DosParts& path) override;
     void removeDirectory(const DosParts& path) override;
     void setAttributes(const DosParts& path, std::uint8_t attributes) override;
+    void saveChanges() override;
+    void leftDrive() override;
 
     std::string identity(const DosParts& path) override;
     FilePlace placeOf(const DosParts& path) override;
@@ -64,23 +71,35 @@ public:
     static std::shared_ptr<ImageMedia> inMemory(disk_image::FatImage start, std::filesystem::path file);
     // The image in memory (of an inMemory media: what it has become).
     const disk_image::FatImage& current() { return image(); }
-    // Saves `next` over the file whole, in one replacement. Throws MediaFailure.
-    void replaceWith(const disk_image::FatImage& next) { save(next); }
+    // Saves `next` over the file whole, in one replacement (changes not yet
+    // saved are saved first). Throws MediaFailure; the file is then as it was.
+    void replaceWith(const disk_image::FatImage& next);
 
 private:
     ImageMedia(std::filesystem::path file, int lockFd) : file_(std::move(file)), lockFd_(lockFd) {}
     // The image as the file holds it now: read again when the file changed.
     disk_image::FatImage& image();
-    // Runs a change on the image and saves the result whole; a refused or
-    // failed change leaves both the file and the image in memory as they were.
+    // Runs a change on the image in memory (saved at the next save, or at
+    // once when the image has left its drive); a refused change leaves the
+    // image as it was.
     template <class Change>
     void change(Change&& apply);
-    void save(const disk_image::FatImage& next);
+    // Whether the file holds exactly `bytes` now.
+    bool fileHolds(const std::string& bytes) const;
+    // Another program changed the file while DOS had changes of its own not
+    // yet saved: those are dropped, the image is read again at the next
+    // operation, and the failure says so.
+    [[noreturn]] void changedElsewhere();
+    // The lock follows the file when another program put a new one in its place.
+    void lockCurrentFile();
 
     std::filesystem::path file_;
     int lockFd_ = -1;
     bool inMemory_ = false;  // no file: changes stay in image_
     std::optional<disk_image::FatImage> image_;
+    std::string saved_;      // the file's bytes as read or saved last
+    bool unsaved_ = false;   // image_ holds changes the file does not
+    bool leftDrive_ = false; // no drive saves it any more: each change is saved at once
     struct stat seen_ {};  // the file the image in memory was read from
     std::string damageTold_;  // the last damage told, so it is told once
 };

@@ -20,6 +20,15 @@ Drive* Machine::drive(char letter) {
     }
 }
 
+void Machine::saveDiskettes() {
+    for (Drive* d : {&driveA, &driveC}) d->saveChangesQuietly();
+}
+
+void Machine::waitForKeys(WaitIdiom idiom) {
+    saveDiskettes();
+    host.waitForKeys(*this, idiom);
+}
+
 void Machine::beep() {
     double t = host.now();
     if (t < toneEnd_) {

@@ -41,6 +41,12 @@ public:
     const std::vector<DisketteImage>* originalDiskettes = nullptr;
 
     Drive* drive(char letter);
+    // Saves what DOS changed on the diskettes in the drives; a failure is
+    // told (the host's notice) and the run goes on.
+    void saveDiskettes();
+    // Saves the diskettes, then blocks until the keyboard buffer holds a key
+    // (the host's wait: it may change the diskette, restart, power off...).
+    void waitForKeys(WaitIdiom idiom);
 
     // Sounds the speaker at 800 Hz for 4 ticks; a second beep first waits for
     // the tone before it to end.

@@ -58,10 +58,11 @@ std::string makeBlankDiskette(Machine& m) {
 
 std::string exportImage(Machine& m, const std::string& name) {
     std::string why;
+    std::error_code ec;
     if (name.empty()) {
         why = "no diskette in A:";
     } else if (name.find('/') != std::string::npos || m.folder.shelfIsImage(name) ||
-        !fs::is_directory(m.folder.disketteMedia(name))) {
+        !fs::is_directory(m.folder.disketteMedia(name), ec)) {
         why = "\"" + name + "\" is not a folder diskette on the shelf";
     } else if (exportFolderAsImage(m.folder.disketteMedia(name), m.folder.shelf() / (name + ".img"), why)) {
         m.trace("@diskette-export " + name);

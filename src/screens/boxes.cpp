@@ -62,7 +62,7 @@ void restartPrompt(Run& run, int row) {
     Machine& m = run.machine;
     for (;;) {
         m.keyboard.clear();
-        m.host.waitForKeys(m, WaitIdiom::Restart);
+        m.waitForKeys(WaitIdiom::Restart);
     }
 }
 

@@ -76,7 +76,7 @@ void showBanner(DosSession& s) {
         s.console("\r\nBad or missing Command Interpreter\r\n");
         for (;;) {
             m.keyboard.clear();
-            m.host.waitForKeys(m, WaitIdiom::Restart);
+            m.waitForKeys(WaitIdiom::Restart);
         }
     }
     processConfigSys(s);

@@ -42,7 +42,7 @@ std::string DosSession::readKey(WaitIdiom idiom, bool traceKey) {
             if (traceKey) trace("@key " + keyToken(k));
             return k;
         }
-        machine.host.waitForKeys(machine, idiom);
+        machine.waitForKeys(idiom);
     }
 }
 

@@ -155,7 +155,22 @@ void runCommand(DosSession& s, std::string_view text) {
     runProgramNamed(s, cw.word, cw.tail);
 }
 
-void executeLine(DosSession& s, std::string_view line) {
+namespace {
+
+// Each command's changes reach the diskettes when it ends: a save that
+// fails is DOS's critical error (Retry saves again).
+void saveDiskettes(DosSession& s) {
+    for (char letter : {'A', 'C'}) {
+        Drive* d = s.machine.drive(letter);
+        if (!d) continue;
+        try {
+            withRetry(s, [&] { d->saveChanges(); });
+        } catch (const DiskError&) {
+        }
+    }
+}
+
+void executeParts(DosSession& s, std::string_view line) {
     std::vector<SimpleCommand> parts = splitCommandLine(line);
     std::optional<std::string> piped;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -191,6 +206,13 @@ void executeLine(DosSession& s, std::string_view line) {
         if (file) file->finish();
         if (!last) piped = pipe.take();
     }
+}
+
+}  // namespace
+
+void executeLine(DosSession& s, std::string_view line) {
+    executeParts(s, line);
+    saveDiskettes(s);
 }
 
 }  // namespace mivo

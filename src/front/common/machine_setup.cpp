@@ -58,7 +58,18 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The diskettes are saved however the run ends.
+struct SavedAtTheEnd {
+    Machine& m;
+    ~SavedAtTheEnd() { m.saveDiskettes(); }
+};
+
+}  // namespace
+
 RunOutcome runProgram(Machine& m, const Options& o) {
+    SavedAtTheEnd saved{m};
     try {
         if (o.mode == Options::Mode::Vomem) {
             runVomem(m);
