@@ -251,20 +251,58 @@ TEST(DiskImage, SetAttributesChangesOnlyTheAttributeByte) {
     EXPECT_FALSE(image.find("A.TXT"));
 }
 
-TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndAreClearedWhenTheSlotIsTaken) {
-    FatImage image = populated();
-    std::string bytes = image.bytes();
-    // Slot 2 stays the end mark; slot 3 holds a stale entry with a wild cluster.
-    std::size_t stale = kRootOffset + 3 * kEntryBytes;
-    std::copy_n("STALE   TXT", 11, bytes.begin() + static_cast<std::ptrdiff_t>(stale));
-    putLe16(bytes, stale + 26, 999);
-    putLe32(bytes, stale + 28, 5);
-    FatImage opened = FatImage::fromBytes(bytes);
-    EXPECT_EQ(namesIn(opened, ""), (std::vector<std::string>{"A.TXT", "SUB"}));
-    opened.writeFile("NEW.TXT", "n");
-    opened.writeFile("NEXT.TXT", "m");
-    EXPECT_EQ(namesIn(opened, ""), (std::vector<std::string>{"A.TXT", "SUB", "NEW.TXT", "NEXT.TXT"}));
-    EXPECT_NO_THROW(FatImage::fromBytes(opened.bytes()));
+// Slots past the end mark are not there for DOS. Taking the mark's slot
+// uncovers them: what another tool left there whole stays as it was, name,
+// clusters and all; what could not be a sound entry stays hidden behind a new
+// end mark, so the volume always checks out.
+TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndStayWholeWhenTheSlotIsTaken) {
+    const std::size_t past = kRootOffset + 3 * kEntryBytes;  // slot 2 stays the end mark
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> leave;  // writes slot 3
+        std::vector<std::string> namesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"an entry with a wild cluster",
+         [&](std::string& b) {
+             std::copy_n("STALE   TXT", 11, b.begin() + static_cast<std::ptrdiff_t>(past));
+             putLe16(b, past + 26, 999);
+             putLe32(b, past + 28, 5);
+         },
+         {"A.TXT", "SUB", "NEW.TXT", "NEXT.TXT"}},
+        {"a name DOS already has",
+         [&](std::string& b) {
+             std::copy_n("A       TXT", 11, b.begin() + static_cast<std::ptrdiff_t>(past));
+         },
+         {"A.TXT", "SUB", "NEW.TXT", "NEXT.TXT"}},
+        {"a whole file another tool wrote",
+         [&](std::string& b) {
+             // Written in slot 2, then its entry moved on one slot.
+             FatImage other = FatImage::fromBytes(b);
+             other.writeFile("LEFT.TXT", pattern(1500));
+             b = other.bytes();
+             std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(past - kEntryBytes), kEntryBytes,
+                         b.begin() + static_cast<std::ptrdiff_t>(past));
+             std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(past - kEntryBytes), kEntryBytes,
+                         '\0');
+         },
+         {"A.TXT", "SUB", "NEW.TXT", "LEFT.TXT", "NEXT.TXT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = populated().bytes();
+        c.leave(bytes);
+        FatImage opened = FatImage::fromBytes(bytes);
+        EXPECT_EQ(namesIn(opened, ""), (std::vector<std::string>{"A.TXT", "SUB"}));
+        opened.writeFile("NEW.TXT", "n");
+        opened.writeFile("NEXT.TXT", "m");
+        EXPECT_EQ(namesIn(opened, ""), c.namesAfter);
+        FatImage reopened = FatImage::fromBytes(opened.bytes());
+        EXPECT_EQ(reopened.readFile("A.TXT"), pattern(3000));
+        if (reopened.find("LEFT.TXT")) {
+            EXPECT_EQ(reopened.readFile("LEFT.TXT"), pattern(1500));
+        }
+    }
 }
 
 TEST(DiskImage, NamesStoredInLowerCaseAreFoundAndChangedAsDosNames) {

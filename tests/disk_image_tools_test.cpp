@@ -161,7 +161,7 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
 // subdirectory: fsck.fat finds the image as clean as before.
 TEST(DiskImageTools, EntriesPastTheEndMarkAreLeftWhole) {
     REQUIRE_TOOLS();
-    for (const std::string dir : {std::string(""), std::string("SUB\\")}) {
+    for (const std::string& dir : {std::string(""), std::string("SUB\\")}) {
         SCOPED_TRACE(dir.empty() ? "the root" : "a subdirectory");
         TempDir tmp;
         FatImage img = FatImage::blank();

@@ -6,11 +6,15 @@
 
 #include <functional>
 
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 #include "dos_fixture.h"
 #include "drives/disk_image/fat_image.h"
 #include "drives/disk_image/image_file.h"
 #include "drives/drive.h"
+#include "front/headless/headless_host.h"
 #include "harness.h"
+#include "machine/machine.h"
+#include "machine/machine_input.h"
 
 namespace mivo::test {
 namespace {
@@ -43,6 +47,7 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
     // Each opening runs `before`, then the image is spoiled, then `after`.
     struct Opening {
         const char* what;
+        const char* outcome;  // what the step after the spoiling ends in
         std::function<void(Drive&, std::optional<FileReader>&, std::optional<FileWriter>&,
                            std::optional<StreamWriter>&)>
             before;
@@ -54,32 +59,42 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
     using W = std::optional<FileWriter>;
     using S = std::optional<StreamWriter>;
     const std::vector<Opening> openings = {
-        {"read open", [](Drive&, R&, W&, S&) {}, [](Drive& d, R&, W&, S&) { d.openRead("OLD.TXT"); }},
-        {"read after the open", [](Drive& d, R& r, W&, S&) { r.emplace(d.openRead("OLD.TXT")); },
+        {"read open", "disk error", [](Drive&, R&, W&, S&) {},
+         [](Drive& d, R&, W&, S&) { d.openRead("OLD.TXT"); }},
+        // The open read the whole file: what follows reads what it holds.
+        {"read after the open", "ok",
+         [](Drive& d, R& r, W&, S&) { r.emplace(d.openRead("OLD.TXT")); },
          [](Drive&, R& r, W&, S&) {
              r->readAll();
              r->close();
          }},
-        {"write open", [](Drive&, R&, W&, S&) {}, [](Drive& d, R&, W&, S&) { d.openWrite("NEW.TXT"); }},
-        {"write's close", [](Drive& d, R&, W& w, S&) { w.emplace(d.openWrite("NEW.TXT")); },
+        {"write open", "disk error", [](Drive&, R&, W&, S&) {},
+         [](Drive& d, R&, W&, S&) { d.openWrite("NEW.TXT"); }},
+        {"write's close", "disk error",
+         [](Drive& d, R&, W& w, S&) { w.emplace(d.openWrite("NEW.TXT")); },
          [](Drive&, R&, W& w, S&) {
              w->write("new");
              w->close();
          }},
-        {"stream open", [](Drive&, R&, W&, S&) {}, [](Drive& d, R&, W&, S&) { d.openStream("LOG.TXT", true); }},
-        {"stream's write and close", [](Drive& d, R&, W&, S& s) { s.emplace(d.openStream("LOG.TXT", true)); },
+        {"stream open", "disk error", [](Drive&, R&, W&, S&) {},
+         [](Drive& d, R&, W&, S&) { d.openStream("LOG.TXT", true); }},
+        {"stream's write and close", "disk error",
+         [](Drive& d, R&, W&, S& s) { s.emplace(d.openStream("LOG.TXT", true)); },
          [](Drive&, R&, W&, S& s) {
              s->write("more");
              s->close();
          }},
-        {"stream's close", [](Drive& d, R&, W&, S& s) {
+        {"stream's close", "disk error",
+         [](Drive& d, R&, W&, S& s) {
              s.emplace(d.openStream("LOG.TXT", false));
              s->write("line");
          },
          [](Drive&, R&, W&, S& s) { s->close(); }},
-        {"delete", [](Drive&, R&, W&, S&) {}, [](Drive& d, R&, W&, S&) { d.remove("OLD.TXT"); }},
-        {"directory listing", [](Drive&, R&, W&, S&) {}, [](Drive& d, R&, W&, S&) { d.list("\\"); }},
-        {"a program's load time", [](Drive&, R&, W&, S&) {},
+        {"delete", "disk error", [](Drive&, R&, W&, S&) {},
+         [](Drive& d, R&, W&, S&) { d.remove("OLD.TXT"); }},
+        {"directory listing", "disk error", [](Drive&, R&, W&, S&) {},
+         [](Drive& d, R&, W&, S&) { d.list("\\"); }},
+        {"a program's load time", "disk error", [](Drive&, R&, W&, S&) {},
          [](Drive& d, R&, W&, S&) {
              d.timeLoading("OLD.TXT", 0);
              if (d.readQuietly("OLD.TXT")) throw std::runtime_error("read a spoiled image");
@@ -104,7 +119,7 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
             S s;
             ASSERT_EQ(outcome([&] { o.before(a, r, w, s); }), "ok");
             spoil(image, how);
-            EXPECT_EQ(outcome([&] { o.after(a, r, w, s); }), "disk error");
+            EXPECT_EQ(outcome([&] { o.after(a, r, w, s); }), o.outcome);
             // Whatever was left open is let go without a word.
             EXPECT_EQ(outcome([&] {
                           r.reset();
@@ -145,17 +160,20 @@ TEST(MediaFailure, ADisketteChangedUnderARedirectionEndsInTheRunGoingOn) {
 }
 
 // The machine menu's export of a shelf entry the host cannot even look at (a
-// link that loops) is refused with a reason.
+// link that loops, put there by another program while the diskette was in
+// A:) is refused with a reason.
 TEST(MediaFailure, ExportingAShelfEntryThatCannotBeLookedAtIsRefused) {
     TempDir dir;
-    fs::path m = dir / "m";
-    ASSERT_EQ(runHeadless(m, "<PowerOff>", {"boot"}).status, 0);
-    fs::create_symlink("loop", m / "diskettes" / "loop");
-    writeBytes(m / "drive-a", "loop\n");
-    RunResult r = runHeadless(m, "<ExportImage>", {"boot"});
-    EXPECT_NE(r.status, 134);
-    EXPECT_TRUE(hasEvent(r.trace, "@diskette-export-error \"loop\" is not a folder diskette on the shelf")) << r.trace;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(m / "diskettes" / "loop.img")));
+    HeadlessHost host{{}, nullptr};
+    Machine machine{host, MachineFolder(dir / "m")};
+    std::string error;
+    ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, true, error))
+        << error;
+    fs::create_symlink("loop", machine.folder.shelf() / "loop");
+    std::string said;
+    EXPECT_NO_THROW(said = applyInput(machine, {MachineInput::Kind::ExportImage, "loop"}));
+    EXPECT_EQ(said, "Cannot export loop: \"loop\" is not a folder diskette on the shelf");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(machine.folder.shelf() / "loop.img")));
 }
 
 }  // namespace

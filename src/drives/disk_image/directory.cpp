@@ -6,6 +6,7 @@
 #include "drives/disk_image/fat_table.h"
 #include "drives/disk_image/image_error.h"
 #include "drives/disk_image/le_bytes.h"
+#include "drives/disk_image/volume_check.h"
 
 namespace mivo::disk_image {
 namespace {
@@ -14,6 +15,30 @@ constexpr std::size_t kSlotsPerCluster = kClusterBytes / kEntryBytes;
 
 void zeroBytes(std::string& image, std::size_t at, std::size_t count) {
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(at), count, '\0');
+}
+
+// The end mark's slot `taken` is about to hold a new entry, which uncovers
+// the slots after it up to the next end mark. Whatever another tool left past
+// the mark stays as it was (its clusters are still its own, as other FAT
+// tools see them) as far as the volume still checks out with it uncovered; at
+// the first slot that would not (not a sound entry: a wild cluster, a chain
+// another file holds, a name taken), a new end mark keeps the rest hidden.
+void keepSoundPastTheMark(std::string& image, const Directory& dir, std::size_t taken) {
+    std::size_t end = taken + 1;
+    while (end < dir.slots.size() && byteAt(image, dir.slots[end]) != kEndMark) ++end;
+    if (end == taken + 1) return;
+    std::string trial = image;
+    putByte(trial, dir.slots[taken], kDeletedMark);  // stands for the new entry while checking
+    for (std::size_t mark = end; mark > taken; --mark) {
+        if (mark < end) putByte(trial, dir.slots[mark], kEndMark);
+        try {
+            checkVolume(trial);
+        } catch (const ImageError&) {
+            continue;
+        }
+        if (mark < end) putByte(image, dir.slots[mark], kEndMark);
+        return;
+    }
 }
 
 }  // namespace
@@ -62,10 +87,10 @@ std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& 
     for (std::size_t i = 0; i < dir.slots.size(); ++i) {
         std::uint8_t first = byteAt(image, dir.slots[i]);
         if (first == kDeletedMark) return dir.slots[i];
-        // The end mark's slot is taken as it is. Whatever another tool left
-        // past the mark stays as it was: its clusters are still its own,
-        // as other FAT tools see them.
-        if (first == kEndMark) return dir.slots[i];
+        if (first == kEndMark) {
+            keepSoundPastTheMark(image, dir, i);
+            return dir.slots[i];
+        }
     }
     if (dir.cluster == kRootCluster) throw ImageError(ImageErrc::RootFull, where);
     std::vector<std::uint16_t> chain = clusterChain(image, dir.cluster, where);
