@@ -28,6 +28,7 @@ TEST(CellPace, ACellFollowsTheOneBeforeItAlongARowAndOverTheRowsEnd) {
         int row0, col0, row1, col1;
         bool follows;
     };
+    // clang-format off
     const Case cases[] = {
         {40, 5, 10, 5, 11, true},   // the next column
         {40, 5, 10, 5, 12, false},  // a column skipped
@@ -40,6 +41,7 @@ TEST(CellPace, ACellFollowsTheOneBeforeItAlongARowAndOverTheRowsEnd) {
         {80, 5, 40, 6, 1, false},   // 40 is not the last column in 80 columns
         {80, 5, 80, 6, 1, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << " columns: " << c.row0 << "," << c.col0 << " then "
                                         << c.row1 << "," << c.col1);

@@ -34,6 +34,7 @@ struct PrintCase {
 };
 
 TEST_F(ConsoleFixture, PrintingRulesMoveTheCursorAsTheMachineDoes) {
+    // clang-format off
     const std::vector<PrintCase> cases = {
         {"40 chars with a line end skip a row", 20, 1, std::string(40, 'x'), Ending::LineEnd, 22, 1},
         {"continued piece that does not fit starts the next row", 5, 40, std::string(10, 'y'),
@@ -47,6 +48,7 @@ TEST_F(ConsoleFixture, PrintingRulesMoveTheCursorAsTheMachineDoes) {
         {"next zone from column 15 on ends the line", 2, 10, "abcdef", Ending::NextZone, 3, 1},
         {"a piece that fits exactly stays on its row", 4, 31, std::string(10, 'z'), Ending::Continued, 5, 1},
     };
+    // clang-format on
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         c.clearScreen();

@@ -159,6 +159,7 @@ TEST(DiskImage, RefusedOperationsLeaveTheImageUnchanged) {
         std::function<void(FatImage&)> op;
         ImageErrc expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"read a missing file", [](FatImage& i) { i.readFile("NONE.TXT"); }, ImageErrc::FileNotFound},
         {"read a directory", [](FatImage& i) { i.readFile("SUB"); }, ImageErrc::NotAFile},
@@ -185,6 +186,7 @@ TEST(DiskImage, RefusedOperationsLeaveTheImageUnchanged) {
         {"replace by more than fits", [](FatImage& i) { i.writeFile("A.TXT", pattern(362496)); }, ImageErrc::DiskFull},
         {"past the disk size", [](FatImage& i) { i.writeFile("HUGE", pattern(400000)); }, ImageErrc::DiskFull},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FatImage image = populated();
@@ -262,6 +264,7 @@ TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndStayWholeWhenTheSlotIsTaken)
         std::function<void(std::string&)> leave;  // writes slot 3
         std::vector<std::string> namesAfter;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"an entry with a wild cluster",
          [&](std::string& b) {
@@ -288,6 +291,7 @@ TEST(DiskImage, EntriesAfterTheEndMarkAreNotThereAndStayWholeWhenTheSlotIsTaken)
          },
          {"A.TXT", "SUB", "NEW.TXT", "LEFT.TXT", "NEXT.TXT"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = populated().bytes();
@@ -321,6 +325,7 @@ TEST(DiskImage, DamagedImagesAreRefusedWithTheirKind) {
         std::function<void(std::string&)> damage;
         ImageErrc expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"one byte short", [](std::string& b) { b.pop_back(); }, ImageErrc::WrongImageSize},
         {"a 720 KB image", [](std::string& b) { b.append(b); }, ImageErrc::WrongImageSize},
@@ -365,6 +370,7 @@ TEST(DiskImage, DamagedImagesAreRefusedWithTheirKind) {
         {"one name twice in two cases", [](std::string& b) { std::copy_n("sub        ", 11, b.begin() + kEntryA); },
          ImageErrc::DuplicateName},
     };
+    // clang-format on
     const std::string good = populated().bytes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,6 +109,7 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
         std::string path;
         std::string arg;
     };
+    // clang-format off
     std::vector<Step> steps = {
         {Step::Write, "CONFIG.SYS", "FILES=20\r\nBUFFERS=15\r\n\x1a"},
         {Step::Write, "AUTOEXEC.BAT", "ECHO OFF\r\nOPTSET\r\n"},
@@ -120,6 +121,7 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
         {Step::MakeDir, "OPTSET\\DEEP", ""},
         {Step::Write, "OPTSET\\DEEP\\LAST.DAT", binary(2048)},
     };
+    // clang-format on
     // Enough files to grow OPTSET past its first cluster.
     for (int i = 0; i < 36; ++i)
         steps.push_back({Step::Write, "OPTSET\\F" + std::to_string(i) + ".TXT", binary(std::size_t(i) * 97)});
@@ -355,6 +357,7 @@ TEST(ImageCourses, SystemFilesOnImagesAreHiddenSystemAndReadOnly) {
         const char* event;
         int events;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"the backup course (DISKCOPY)", kBackupCourse, "@diskcopy", 1},
         // The second format erases the read-only system files the first wrote.
@@ -362,6 +365,7 @@ TEST(ImageCourses, SystemFilesOnImagesAreHiddenSystemAndReadOnly) {
          "@format A /S", 2},
         {"an export of the DOS folder diskette", "", "", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

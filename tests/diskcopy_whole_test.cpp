@@ -103,6 +103,7 @@ TEST(DiskcopyWhole, TheTargetChangesOnlyWhenTheWholeCopyIsReady) {
     const std::string deep = deepPath(12, "D") + "DEEP.TXT";
     // 7 levels of 8-letter names and a file: 69 characters, past what DOS takes.
     const std::string tooLong = deepPath(7, "LONGDIR") + "F.TXT";
+    // clang-format off
     const std::vector<Row> rows = {
         {"a tree 12 levels deep within 63 characters is copied whole",
          {{"TOP.TXT", "top\r\n"}, {deep, "at the bottom\r\n"}, {"EMPTY", "<dir>"}},
@@ -133,6 +134,7 @@ TEST(DiskcopyWhole, TheTargetChangesOnlyWhenTheWholeCopyIsReady) {
          {{"OLD.TXT", "old\r\n"}, {"KEEP/.git-keep", "host only"}}, {}, false,
          "Disk error writing drive A\n\nCopy process ended", "KEEP/.git-keep is not a file DOS sees"},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -239,6 +241,7 @@ TEST(DiskcopyWhole, EitherKindOfTargetIsWholeAfterAFailurePartWay) {
         std::string shows;
     };
     const std::string copyFailed = "Disk error writing drive A\n\nCopy process ended";
+    // clang-format off
     const std::vector<Row> rows = {
         {Run::Diskcopy, Kind::Folder, Kind::Folder, &source, {}, true, "Copy another (Y/N)? n"},
         {Run::Diskcopy, Kind::Folder, Kind::Image, &source, {}, true, "Copy another (Y/N)? n"},
@@ -259,6 +262,7 @@ TEST(DiskcopyWhole, EitherKindOfTargetIsWholeAfterAFailurePartWay) {
         {Run::Format, Kind::Folder, Kind::Image, nullptr, {"A:write:72"}, false, "Disk error\nFormat failure"},
         {Run::Format, Kind::Folder, Kind::Image, nullptr, {"A:write-open:72"}, false, "Disk error\nFormat failure"},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.run == Run::Diskcopy ? "DISKCOPY " : "FORMAT ") + kindName(r.from) + " -> " +
                      kindName(r.to) + (r.faults.empty() ? "" : " with " + r.faults.front()) +
@@ -330,6 +334,7 @@ TEST(DiskcopyWhole, AMountClearsWhatAnInterruptedSwapLeft) {
     const std::string newTree = ".target.mivo-new." + pid + ".abcdef";
     const std::string oldTree = ".target.mivo-old." + pid + ".ghijkl";
     const std::string live = ".target.mivo-new." + std::to_string(::getpid()) + ".mnopqr";
+    // clang-format off
     const std::vector<Row> rows = {
         {"a new tree never swapped in goes", true, {newTree}, "OLD.TXT", {"target"}},
         {"an old tree moved aside comes back when the target is missing", false, {oldTree, newTree}, "OLD.TXT",
@@ -339,6 +344,7 @@ TEST(DiskcopyWhole, AMountClearsWhatAnInterruptedSwapLeft) {
         {"another diskette's tree is not this one's", true, {".other.mivo-new." + pid + ".abcdef"}, "OLD.TXT",
          {".other.mivo-new." + pid + ".abcdef", "target"}},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;

@@ -47,6 +47,7 @@ TEST(DisketteExport, TakesEverythingDosReachesOrRefusesBeforeWritingAnything) {
         std::string refusal;  // part of the error; empty: exported
     };
     const std::string deep = "A/B/C/D/E/F/G/H/I/J/DEEP.TXT";  // ten levels, 29 characters for DOS
+    // clang-format off
     const std::vector<Case> cases = {
         {"ten levels down", [&](const fs::path& f) { writeText(f / deep, "deep"); }, ""},
         {"a path longer than DOS takes",
@@ -58,6 +59,7 @@ TEST(DisketteExport, TakesEverythingDosReachesOrRefusesBeforeWritingAnything) {
         {"a long host name", [](const fs::path& f) { writeText(f / "a rather long name.txt", "x"); },
          ": DOS does not see it"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -103,12 +105,14 @@ TEST(DisketteExport, APathTakenWhileTheImageIsWrittenIsNeverReplaced) {
         const char* name;
         std::function<void(const fs::path&)> take;  // nothing: the path stays free
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"nothing comes", nullptr},
         {"a file", [](const fs::path& p) { writeText(p, "someone's own file"); }},
         {"a dangling link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); }},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -148,11 +152,13 @@ TEST(DisketteExport, AnImageIsSoundOnlyWhenADriveWouldTakeIt) {
         std::string bytes;
         const char* said;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a short file", blank.substr(0, 1000), "not a 360 KB diskette image"},
         {"a longer file", blank + "x", "not a 360 KB diskette image"},
         {"zeros of the right size", std::string(blank.size(), '\0'), "bad boot sector"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeText(dir / "x.img", c.bytes);

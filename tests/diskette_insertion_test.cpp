@@ -26,6 +26,7 @@ std::string withPaths(std::string s, const fs::path& machine, const fs::path& ou
 }
 
 TEST(DisketteInsertion, NamesAndPathsFromTheKeyScript) {
+    // clang-format off
     const Insertion cases[] = {
         {"{A=dos}", true, ""},
         {"{A=OUTSIDE/user}", true, ""},
@@ -38,6 +39,7 @@ TEST(DisketteInsertion, NamesAndPathsFromTheKeyScript) {
         {"{A=OUTSIDE}", false, "is or holds the machine folder"},
         {"{A=MACHINE/diskettes/..}", false, "is or holds the machine folder"},
     };
+    // clang-format on
     for (const Insertion& c : cases) {
         TempDir dir;
         fs::path m = dir / "m", outside = dir.path();
@@ -66,10 +68,12 @@ TEST(DisketteInsertion, NamesAndPathsFromTheKeyScript) {
 // What drive-a holds is only ever taken as a shelf name: a path written there
 // (from inside the Mivo or by hand) leaves drive A: empty.
 TEST(DisketteInsertion, RecordedDriveAIsNeverAPath) {
+    // clang-format off
     const std::pair<std::string, bool> cases[] = {
         {"dos\n", true}, {"OUTSIDE\n", false}, {"../..\n", false},
         {"..\n", false}, {".\n", false},       {"dos/../../..\n", false},
     };
+    // clang-format on
     for (const auto& [recorded, mounted] : cases) {
         TempDir dir;
         fs::path m = dir / "m";
@@ -92,10 +96,12 @@ TEST(DisketteInsertion, RecordedDriveAIsNeverAPath) {
 }
 
 TEST(DisketteInsertion, CommandLineDrivesNeverHoldTheMachineFolder) {
+    // clang-format off
     const std::pair<std::string, int> cases[] = {
         {"A=OUTSIDE/user", 0}, {"A=MACHINE", 2}, {"A=OUTSIDE", 2}, {"C=MACHINE", 2},
         {"C=OUTSIDE/", 2},     {"C=OUTSIDE/user", 0},
     };
+    // clang-format on
     for (const auto& [drive, status] : cases) {
         TempDir dir;
         fs::path m = dir / "m";
@@ -120,12 +126,14 @@ TEST(NewMachineFolder, MissingParentIsAnErrorAndANewFolderIsAnnounced) {
         std::string error;
     };
     fs::create_directories(dir / "old");
+    // clang-format off
     const Case cases[] = {
         {dir / "no" / "such" / "parent" / "m", 2, "", "does not exist"},
         {dir / "new", 0, "mivo: made a new machine folder " + (dir / "new").string() + "\n", ""},
         {dir / "new2/", 0, "mivo: made a new machine folder " + (dir / "new2/").string() + "\n", ""},
         {dir / "new", 3, "", ""},  // made by the case before: its introduction waits
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine.string());
         Options o;

@@ -34,6 +34,7 @@ TEST(DisketteTiming, TransfersTakeTheDrivesTime) {
     const double s = kSectorSeconds;
     const DriveMotion idle{};
     const DriveMotion spinning{0, 100, 0, -1};  // started at 0, sector 0 passes every 0.2 s
+    // clang-format off
     const std::vector<Case> cases = {
         // 0.5 s to spin up; at 0.5 s the disk is 2.5 turns on, halfway round.
         {"idle motor, one directory sector", idle, 0, 5, 1, false, 0.5 + (5 * s - 0.1) + s, 0},
@@ -47,6 +48,7 @@ TEST(DisketteTiming, TransfersTakeTheDrivesTime) {
         {"past the last sector: the last track", spinning, 1.0, kTotalSectors + 50, 1, false,
          1.0 + 39 * kStepSeconds + kSettleSeconds + (8 * s - std::fmod(39 * kStepSeconds + kSettleSeconds, 0.2)) + s, 39},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DriveMotion m = k.before;
@@ -204,6 +206,7 @@ TEST(DisketteTiming, SubdirectoryEntriesLieInTheirDirectorysSectorsOnEitherMedia
         DosParts path;
         long entry, firstSector, entrySector;
     };
+    // clang-format off
     const std::vector<Case> places = {
         {{"A.TXT"}, 0, 12, -1},
         {{"Z.TXT"}, 2, 20, -1},
@@ -214,6 +217,7 @@ TEST(DisketteTiming, SubdirectoryEntriesLieInTheirDirectorysSectorsOnEitherMedia
         {{"SUB", "DEEP", "C.TXT"}, 2, 66, 24},
         {{"NODIR", "X.TXT"}, 0, 12, -1},
     };
+    // clang-format on
     for (const Case& c : places) {
         for (DriveMedia* media : {static_cast<DriveMedia*>(image.get()), static_cast<DriveMedia*>(folder.get())}) {
             SCOPED_TRACE((media->isImage() ? "image " : "folder ") + c.path.back());
@@ -223,12 +227,14 @@ TEST(DisketteTiming, SubdirectoryEntriesLieInTheirDirectorysSectorsOnEitherMedia
             EXPECT_EQ(p.entrySector, c.entrySector);
         }
     }
+    // clang-format off
     const std::vector<std::pair<DosParts, std::vector<long>>> searches = {
         {{"SUB"}, {18, 19}},  // 24 slots in use and the end mark: two sectors
         {{"SUB", "DEEP"}, {24}},
         {{"NODIR"}, {}},
         {{"A.TXT"}, {}},
     };
+    // clang-format on
     for (const auto& [dir, sectors] : searches) {
         EXPECT_EQ(image->directorySectors(dir), sectors) << dir.back();
         EXPECT_EQ(folder->directorySectors(dir), sectors) << dir.back();
@@ -286,6 +292,7 @@ TEST(DisketteChange, DuringTheDrivesTimeFailsTheOperationAsNotReady) {
         const char* name;
         std::function<void(Drive&)> run;
     };
+    // clang-format off
     const std::vector<Operation> operations = {
         {"a read", [](Drive& d) { (void)d.openRead("\\SUB\\OLD.TXT").readAll(); }},
         {"a write", [](Drive& d) {
@@ -297,6 +304,7 @@ TEST(DisketteChange, DuringTheDrivesTimeFailsTheOperationAsNotReady) {
         {"a removal", [](Drive& d) { d.remove("\\SUB\\OLD.TXT"); }},
         {"a new directory", [](Drive& d) { d.makeDirectory("\\NEWDIR"); }},
     };
+    // clang-format on
     for (const bool other : {false, true}) {
         for (const Operation& op : operations) {
             SCOPED_TRACE(std::string(op.name) + (other ? ", another diskette put in" : ", the diskette taken out"));

@@ -71,6 +71,7 @@ struct PutBackRow {
 
 TEST(PutBack, TheChangedBuiltInDiskettesComeBackAsTheyShipAndTheOldOnesStay) {
     auto openTab = [](const fs::path& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::add); };
+    // clang-format off
     const std::vector<PutBackRow> rows = {
         {"nothing changed: nothing is put back", [](const fs::path&) {}, "", {"@diskette-put-back-none"}, {}},
         {"a file added to options (its tab opened first)",
@@ -107,6 +108,7 @@ TEST(PutBack, TheChangedBuiltInDiskettesComeBackAsTheyShipAndTheOldOnesStay) {
          {"@diskette-put-back app app-old1", "@diskette-export app"},
          {{"app-old1.img", ""}}},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TempDir dir;

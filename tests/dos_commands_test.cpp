@@ -235,12 +235,14 @@ struct PrinterFailureCase {
 };
 
 TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
+    // clang-format off
     const PrinterFailureCase cases[] = {
         {"copy", "copy x.txt prn", "i", {"error writing device PRN", "Abort, Retry, Ignore? i", "        0 File(s) copied"}},
         {"redirection", "echo hello>prn", "a", {"error writing device PRN", "Abort, Retry, Ignore? a"}},
         {"print", "print x.txt", "i", {"error writing device PRN", "Abort, Retry, Ignore? i"}},
         {"joined copy", "copy x.txt+x.txt prn", "i", {"error writing device PRN", "        0 File(s) copied"}},
     };
+    // clang-format on
     for (const bool full : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (full ? " out of paper" : " cannot write"));
@@ -346,6 +348,7 @@ TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttrib
         std::uint8_t attributes;
         bool listed;
     };
+    // clang-format off
     const std::vector<Entry> entries = {
         {"SHOWN.TXT", attr::kArchive, true},
         {"RO.TXT", attr::kArchive | attr::kReadOnly, true},
@@ -353,6 +356,7 @@ TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttrib
         {"SYSTEM.DAT", attr::kSystem, false},
         {"BOTH.TXT", attr::kHidden | attr::kSystem, false},
     };
+    // clang-format on
     for (const Entry& e : entries) {
         image.writeFile(e.name, std::string("content of ") + e.name);
         image.setAttributes(e.name, e.attributes);

@@ -25,6 +25,7 @@ TEST(BatchLineReader, ReadsOneLineAtAnOffsetAndTellsWhereTheNextBegins) {
         std::size_t next = 0;
     };
     const std::string x200(200, 'x');
+    // clang-format off
     const std::vector<Row> rows = {
         {"first line, CR LF taken", "ECHO A\r\nECHO B\r\n", 0, "ECHO A", 8},
         {"second line", "ECHO A\r\nECHO B\r\n", 8, "ECHO B", 16},
@@ -41,6 +42,7 @@ TEST(BatchLineReader, ReadsOneLineAtAnOffsetAndTellsWhereTheNextBegins) {
         {"a long line runs cut, the offset past all of it", x200 + "\r\nNEXT", 0, x200.substr(0, 127), 202},
         {"an offset mid-line reads from there", "REM 1234ECHO mid\r\n", 8, "ECHO mid", 18},
     };
+    // clang-format on
     for (const Row& row : rows) {
         TextBatchReader reader(row.file);
         std::optional<BatchLine> line = readBatchLine(reader, row.offset);
@@ -58,6 +60,7 @@ TEST(BatchLabelSearch, FindsTheFirstMatchingLabelFromTheStart) {
         std::string label;
         std::optional<std::size_t> after;  // the offset after the label's line
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"a label in another case", "ECHO\r\n:TOP\r\nX\r\n", "top", 12},
         {"the first of two", ":A\r\n:A\r\n", "A", 4},
@@ -71,6 +74,7 @@ TEST(BatchLabelSearch, FindsTheFirstMatchingLabelFromTheStart) {
         {"an empty label", ":\r\n", "", std::nullopt},
         {"a label that is only blanks", ":\r\n", "   ", std::nullopt},
     };
+    // clang-format on
     for (const Row& row : rows) {
         TextBatchReader reader(row.file);
         EXPECT_EQ(findBatchLabel(reader, row.label), row.after) << row.name;
@@ -85,6 +89,7 @@ TEST(BatchParameters, PercentFormsAreReplacedAndTheLineIsCut) {
         const char* line;
         std::string out;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"ECHO %0 %1 %2", "ECHO START.BAT one two"},
         {"ECHO %3%9.", "ECHO ."},
@@ -96,6 +101,7 @@ TEST(BatchParameters, PercentFormsAreReplacedAndTheLineIsCut) {
         {"ECHO 50%", "ECHO 50%"},
         {"%1%2", "onetwo"},
     };
+    // clang-format on
     for (const Row& row : rows) EXPECT_EQ(substituteParameters(row.line, params, env), row.out) << row.line;
     std::string longLine = "ECHO " + std::string(120, 'y') + "%1%1%1";
     EXPECT_EQ(substituteParameters(longLine, params, env), longLine.substr(0, 125) + "on");
@@ -110,6 +116,7 @@ TEST(CommandLineSplit, PipesAndRedirectionsAreTakenOut) {
         const char* line;
         std::vector<Part> parts;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"ECHO hi", {{"ECHO hi", "", ""}}},
         {"ECHO hi>OUT.TXT", {{"ECHO hi", "", "OUT.TXT"}}},
@@ -122,6 +129,7 @@ TEST(CommandLineSplit, PipesAndRedirectionsAreTakenOut) {
         {"REM>", {{"REM", "", ""}}},
         {"|", {{"", "", ""}, {"", "", ""}}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         std::vector<SimpleCommand> got = splitCommandLine(row.line);
         ASSERT_EQ(got.size(), row.parts.size()) << row.line;
@@ -139,6 +147,7 @@ TEST(CommandLineSplit, TheCommandWordEndsAtADelimiterASwitchAPlusOrAQuote) {
         const char* text;
         std::string word, tail;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"DIR A:", "DIR", " A:"},
         {"  ,;DIR", "DIR", ""},
@@ -151,6 +160,7 @@ TEST(CommandLineSplit, TheCommandWordEndsAtADelimiterASwitchAPlusOrAQuote) {
         {"SET=X", "SET", "=X"},
         {"", "", ""},
     };
+    // clang-format on
     for (const Row& row : rows) {
         CommandWord got = splitCommandWord(row.text);
         EXPECT_EQ(got.word, row.word) << row.text;
@@ -163,6 +173,7 @@ TEST(CommandLineSplit, ArgumentsSplitAtDelimitersAndSwitchesStandAlone) {
         const char* tail;
         std::vector<std::string> args;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {" A: B:", {"A:", "B:"}},
         {" a,b;c=d\te", {"a", "b", "c", "d", "e"}},
@@ -174,6 +185,7 @@ TEST(CommandLineSplit, ArgumentsSplitAtDelimitersAndSwitchesStandAlone) {
         {"", {}},
         {" ,, ", {}},
     };
+    // clang-format on
     for (const Row& row : rows) EXPECT_EQ(splitArguments(row.tail), row.args) << row.tail;
     EXPECT_EQ(skipDelimiters(" ,;=\tX Y"), "X Y");
 }
@@ -199,6 +211,7 @@ TEST(DosPathParse, PathsAreMadeAbsoluteAgainstTheCurrentDirectories) {
         bool explicitDrive = false;
         bool explicitDir = false;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"x.bat", "A:\\OPTSET\\X.BAT", "X.BAT"},
         {"", "A:\\OPTSET", ""},
@@ -220,6 +233,7 @@ TEST(DosPathParse, PathsAreMadeAbsoluteAgainstTheCurrentDirectories) {
         {"\\*\\X", std::nullopt},
         {"SU?\\X", std::nullopt},
     };
+    // clang-format on
     const TableDirectories where;
     for (const Row& row : rows) {
         std::optional<DosPath> p = parseDosPath(where, row.text);
@@ -237,11 +251,13 @@ TEST(DosPathParse, DeviceNamesHoldWhateverTheDirectoryOrExtension) {
         const char* last;
         Device device;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"NUL", Device::Nul},   {"nul.txt", Device::Nul}, {"CON", Device::Con},   {"prn", Device::Prn},
         {"LPT1.X", Device::Prn}, {"AUX", Device::Aux},    {"com1", Device::Aux},  {"NULL", Device::None},
         {"X.NUL", Device::None}, {"", Device::None},      {"LPT2", Device::None},
     };
+    // clang-format on
     for (const Row& row : rows) EXPECT_EQ(deviceNamed(row.last), row.device) << row.last;
     const TableDirectories where;
     EXPECT_EQ(deviceNamed(parseDosPath(where, "c:\\sub\\nul")->name), Device::Nul);

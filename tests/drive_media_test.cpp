@@ -80,6 +80,7 @@ TEST_P(BothMedia, OperationsGiveTheSameFilesAndFreeSpace) {
         const char* root;
         std::uintmax_t free;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {"empty", [](BothMedia&) {}, "", 362496},
         {"one small file", [](BothMedia& t) { t.writeFile("config.sys", "FILES=20\r\n"); }, "CONFIG.SYS:10 ", 361472},
@@ -98,6 +99,7 @@ TEST_P(BothMedia, OperationsGiveTheSameFilesAndFreeSpace) {
          },
          "CONFIG.SYS:3000 ", 359424},
     };
+    // clang-format on
     for (const auto& s : steps) {
         s.run(*this);
         std::string root;
@@ -120,6 +122,7 @@ TEST_P(BothMedia, ErrorKindsAreTheSame) {
         std::function<void()> op;
         int kind;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"read a missing file", [&] { a.openRead("NONE.TXT"); }, errkind::FileNotFound},
         {"read a directory", [&] { a.openRead("D"); }, errkind::FileNotFound},
@@ -133,6 +136,7 @@ TEST_P(BothMedia, ErrorKindsAreTheSame) {
         {"list a missing directory", [&] { a.list("\\NO"); }, errkind::FileNotFound},
         {"a write past the disk", [&] { writeFile("BIG.BIN", std::string(362497, 'b')); }, errkind::DiskFull},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(kindOf(c.op), c.kind) << c.what;
     writeFile("D\\IN.TXT", "x");
     EXPECT_EQ(kindOf([&] { a.removeDirectory("D"); }), errkind::Media) << "a directory that is not empty";
@@ -302,6 +306,7 @@ TEST_F(ImageDrive, ADamagedImageIsADiskErrorAndToldOnce) {
         std::function<void(std::string&)> spoil;
         const char* told;
     };
+    // clang-format off
     const std::vector<Damage> damages = {
         {"a short file", [](std::string& b) { b.resize(1000); }, "not a 360 KB diskette image"},
         {"a bad boot sector", [](std::string& b) { b[13] = 8; }, "bad boot sector"},
@@ -315,6 +320,7 @@ TEST_F(ImageDrive, ADamagedImageIsADiskErrorAndToldOnce) {
          },
          "FAT chain loops"},
     };
+    // clang-format on
     for (const auto& d : damages) {
         di::FatImage img = di::FatImage::blank();
         img.writeFile("A.TXT", std::string(2000, 'a'));
@@ -344,6 +350,7 @@ TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
         std::function<void(const fs::path&)> make;
         bool imageThere;
     };
+    // clang-format off
     const std::vector<Change> changes = {
         {"a file added in place",
          [](const fs::path& f) {
@@ -367,6 +374,7 @@ TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
          true},
         {"the image deleted", [](const fs::path& f) { fs::remove(f); }, false},
     };
+    // clang-format on
     for (const auto& c : changes) {
         for (bool atSave : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (atSave ? ", found at the save" : ", found by the next operation"));

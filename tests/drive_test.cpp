@@ -139,6 +139,7 @@ TEST_F(DriveFixture, OnlyStaleTemporaryFilesAreRemovedOnMount) {
         bool lockedByALiveWriter;
         bool removed;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"~MIVOTMP.$$$", false, true},                  // the fixed name of earlier versions
         {"~MIVOTMP." + gone + ".a1B2c3", false, true},  // its process is gone
@@ -146,6 +147,7 @@ TEST_F(DriveFixture, OnlyStaleTemporaryFilesAreRemovedOnMount) {
         {"~MIVOTMP." + gone + ".d4E5f6", true, false},  // a process of another pid space writes it
         {"~MIVOTMP." + gone + ".toolong", false, false},// not a name mivo makes
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / "disk" / c.name;

@@ -35,6 +35,7 @@ struct ForgottenSwap {
 };
 
 TEST(ForgottenSwap, TheOptionsDisketteIsUnchangedAndTheScreenAsksAgain) {
+    // clang-format off
     const ForgottenSwap rows[] = {
         // The label screen asks for the DOS diskette; options stays in A:.
         // A:DISKCOPY is not found, and the batch's own test (A:MORE.COM) sees
@@ -51,6 +52,7 @@ TEST(ForgottenSwap, TheOptionsDisketteIsUnchangedAndTheScreenAsksAgain) {
         {"application, application diskette at the patch prompt", "<PgDn> <Space> a <Space> <Space>",
          "forgotten_swap/application_patch.dump", "@marker 4"},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;

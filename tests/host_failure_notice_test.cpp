@@ -55,11 +55,13 @@ TEST(HostFailureNotice, FullHostDiskIsSaidAndTheDriveStaysAsItWas) {
         std::string keys;
         std::string said;
     };
+    // clang-format off
     const Case cases[] = {
         {"the patch of the application diskette", false, "<F10>",
          "drive A: the host could not write"},
         {"a diskette put into drive A:", true, "{A=app}", "cannot record drive A: in"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;

@@ -40,6 +40,7 @@ TEST(HostFiles, NothingButARegularFileIsReadWhole) {
         const char* message;   // a piece of what standard error says, or ""
     };
     const std::string boot = "{A=dos}<Ctrl-Alt-Del>";
+    // clang-format off
     const std::vector<Case> cases = {
         {"a FIFO as the marker", [](auto& m, auto&) { makeFifo(m / "marker"); }, {"vomem", "--keys", ""}, "", 2,
          "marker is not a regular file"},
@@ -60,6 +61,7 @@ TEST(HostFiles, NothingButARegularFileIsReadWhole) {
         {"a FIFO as the font", [](auto&, auto& dir) { makeFifo(dir / "font"); }, {"vomem", "--keys", "", "--png", "PNG"},
          "MIVO_FONT=FONT", 2, "not a regular file"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -181,11 +181,13 @@ TEST(InstallStage4, TwoAttemptsOnTwoDiskettesNeverMixTheirLines) {
         std::optional<std::string> second;
         std::string expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"the second diskette has its own CONFIG.SYS", "FILES=20\r\nBUFFERS=9\r\n\x1a",
          "DEVICE=ZORORUR.COM\r\nFILES=20\r\nBUFFERS=9\r\n\x1a"},
         {"the second diskette has none", std::nullopt, "DEVICE=ZORORUR.COM\r\n\x1a"},
     };
+    // clang-format on
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         TestMachine mc(4);
@@ -212,6 +214,7 @@ TEST(InstallRuns, FromTheCompletionScreenToMarkerFourOrFive) {
         bool patched;
         int status;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"stage 3: A, then space installs", 3, "a <Space>", 4, 164, false, 0},
         {"stage 3: A, then Esc on the advice ends the run", 3, "a <Esc>", 3, std::nullopt, false, 0},
@@ -221,6 +224,7 @@ TEST(InstallRuns, FromTheCompletionScreenToMarkerFourOrFive) {
         {"stage 4: Esc, A, Esc on the advice keeps marker 4", 4, "<Esc> A <Esc>", 4, std::nullopt, false, 0},
         {"stage 4: Esc waits at the main menu", 4, "<Esc>", 4, std::nullopt, false, 3},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TestMachine mc(r.marker);

@@ -35,6 +35,7 @@ struct DecisionRow {
 
 TEST(TrapRules, DecideByKindOperationAndEntry) {
     using O = TrapOutcome;
+    // clang-format off
     const std::vector<DecisionRow> rows = {
         {53, ReadingOpen, 0, O::ErrorScreen, 1, kRule1},
         {53, ReadingOpen, 1, O::ResumeWriting, 2, std::nullopt},
@@ -65,6 +66,7 @@ TEST(TrapRules, DecideByKindOperationAndEntry) {
         {53, OutsidePatch, 1, O::FailureScreen, 0, std::nullopt},
         {61, OutsidePatch, 0, O::FailureScreen, 0, std::nullopt},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << "kind " << r.kind << " op " << static_cast<int>(r.op) << " stage4 "
                                           << r.enteredAsStage4);
@@ -79,6 +81,7 @@ TEST(TrapRules, FailuresBelongToTheOperationsTheTrapTellsApart) {
         bool patchAttempt;
         FailingOperation expected;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {{53, FileOp::ReadOpen, 'A', "CONFIG.SYS"}, true, ReadingOpen},
         {{70, FileOp::WriteOpen, 'A', "config.sys"}, true, WritingOpen},
@@ -92,6 +95,7 @@ TEST(TrapRules, FailuresBelongToTheOperationsTheTrapTellsApart) {
         {{70, FileOp::WriteOpen, 'C', "START.BAT"}, false, OutsidePatch},
         {{70, FileOp::WriteOpen, 'A', "config.sys"}, false, OutsidePatch},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.error.name + " " + fileOpName(r.error.op) + " " + r.error.drive);
         EXPECT_EQ(classifyFailure(r.error, r.patchAttempt), r.expected);
@@ -130,6 +134,7 @@ std::size_t count(const std::string& s, const std::string& what) {
 
 TEST(TrapThroughFaults, EveryRuleOfAPatchAttemptShowsItsScreenAndKeepsTheDiskette) {
     const std::string rule1Row9 = "no \"EXPANDED MEMORY\" option found.";
+    // clang-format off
     const std::vector<FaultRow> rows = {
         {"rule 1: no CONFIG.SYS, entered from the menu", 1, true, Disk::Config, {"A:read-open:53"},
          "DOS backup not inserted...or", rule1Row9},
@@ -148,6 +153,7 @@ TEST(TrapThroughFaults, EveryRuleOfAPatchAttemptShowsItsScreenAndKeepsTheDiskett
         {"rule 9: full while a line is written", 9, false, Disk::BigConfig, {"A:write:61"}, "", ""},
         {"rule 9: the reading's close", 9, false, Disk::Config, {"A:close:72"}, "", ""},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -213,6 +219,7 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         bool protect;
         std::string row8;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         // No cluster free: the new file's lines (2,060 bytes) do not fit the two the old one holds.
         {"fills while lines are written", std::string(2034, 'x').insert(0, "REM ") + "\r\n", 352, false, ""},
@@ -222,6 +229,7 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         {"no free cluster for the new file", "", 354, false, kRule6},
         {"write-protected folder", "FILES=10\r\n", 0, true, kRule5},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -249,6 +257,7 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
         bool protect = false;
         bool full = false;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"not ready at the reading-open", {"A:read-open:71"}},
         {"write-protected at the writing-open", {"A:write-open:70"}},
@@ -258,6 +267,7 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
         {"no free cluster for the new file", {}, false, true},
         {"the patch itself", {}},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -333,12 +343,14 @@ TEST(TrapThroughFaults, FailuresOutsideAPatchEndTheRunAfterAMessage) {
         std::string fault;
         int markerAfter;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"writing C:config.sys", 0, false, "C:write:61", 1},
         {"closing C:config.sys", 0, false, "C:close:72", 1},
         {"the stage-4 hand-off cannot create C:START.BAT", 3, true, "C:write-open:70", 4},
         {"the stage-4 hand-off fails while writing C:START.BAT", 3, true, "C:write:71", 4},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;

@@ -45,6 +45,7 @@ TEST(KeyScript, KeyNamesInAnyCase) {
         MachineInput::Kind kind;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"<space>", MachineInput::Kind::KeyString, " "},
         {"<ESC>", MachineInput::Kind::KeyString, "\x1b"},
@@ -56,6 +57,7 @@ TEST(KeyScript, KeyNamesInAnyCase) {
         {"<CTRL-ALT-DEL>", MachineInput::Kind::Restart, ""},
         {"<powerOFF>", MachineInput::Kind::PowerOff, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<Burst> b;
         std::string err;
@@ -68,11 +70,13 @@ TEST(KeyScript, KeyNamesInAnyCase) {
 }
 
 TEST(KeyScript, AnUnknownNameListsTheNearestNames) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"<Spce>", "<Space>"},       {"<PgDown>", "<PgDn>"},          {"<escape>", "<Esc>"},
         {"<F11>", "<F1>"},           {"<CtrlAltDel>", "<Ctrl-Alt-Del>"}, {"<Caps>", "<CapsLock>"},
         {"<Bakspace>", "<Backspace>"},
     };
+    // clang-format on
     for (const auto& [script, nearest] : cases) {
         std::vector<Burst> b;
         std::string err;

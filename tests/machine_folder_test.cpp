@@ -60,6 +60,7 @@ TEST(MachineFolderLayout, PowerOnEmptiesOnlyTheMachinesOwnC) {
         fs::remove_all(link);
         fs::create_symlink(to, link);
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"C is a link out", [&](auto& m, auto& out) { made(m), linkAt(m / "C", out); }, "boot",
          "C is not a folder inside it", true},
@@ -77,6 +78,7 @@ TEST(MachineFolderLayout, PowerOnEmptiesOnlyTheMachinesOwnC) {
          nullptr, true},
         {"a foreign folder without C", [](auto& m, auto&) { fs::create_directories(m); }, "boot", nullptr, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -38,6 +38,7 @@ TEST(MachineInputScript, WriteProtectAndBlankDisketteActOnTheShelfAndAreTraced) 
         bool appProtected;                // after the run
         std::string row8;                 // the error screen's line, or "" for a patch that worked
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"the tab closed: the patch meets the write-protect rule", "{A=app}<WriteProtect> <Space>",
          {"@diskette A app\n", "@write-protect A on\n"}, true, "Remove write protect tab..."},
@@ -49,6 +50,7 @@ TEST(MachineInputScript, WriteProtectAndBlankDisketteActOnTheShelfAndAreTraced) 
          {"@diskette-new blank3\n", "@diskette A blank3\n", "@write-protect A on\n"}, false,
          "Remove write protect tab..."},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;
@@ -81,6 +83,7 @@ TEST(MachineInputScript, ExportImageWritesTheFolderDisketteInAAsAnImage) {
         std::string traced;
         bool exported;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"the folder diskette in A:", "{A=app}<ExportImage> <Space>", "@diskette-export app\n", true},
         {"a second export finds the image there", "{A=app}<ExportImage><ExportImage> <Space>",
@@ -89,6 +92,7 @@ TEST(MachineInputScript, ExportImageWritesTheFolderDisketteInAAsAnImage) {
         {"an image is no folder diskette", "<NewDiskette>{A=blank3}<ExportImage> {A=app}<Space>",
          "@diskette-export-error \"blank3\" is not a folder diskette on the shelf\n", false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;

@@ -61,6 +61,7 @@ TEST(MachineMenuRunner, KeysMoveChooseAndCloseTheMenuAndTheShelfList) {
         bool mutedAfter;
         std::optional<std::string> message;  // "{first}": the first diskette on the shelf
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"Esc closes", false, {key(K::Back)}, {menu}, {}, false, {}},
         {"F11 closes", false, {key(K::Close)}, {menu}, {}, false, {}},
@@ -143,6 +144,7 @@ TEST(MachineMenuRunner, KeysMoveChooseAndCloseTheMenuAndTheShelfList) {
          false,
          "Diskette {first} in drive A:"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuRun r;
@@ -257,6 +259,7 @@ TEST(MachineMenuRunner, TheFrontEndsSettingsAreShownChangedAndLeftToIt) {
         std::string message;
     };
     const MenuSettings window{.windowScale = WindowScale::Whole};
+    // clang-format off
     const std::vector<Row> rows = {
         {"the bell goes from auto to on",
          {},
@@ -292,6 +295,7 @@ TEST(MachineMenuRunner, TheFrontEndsSettingsAreShownChangedAndLeftToIt) {
         // is the screenshot.
         {"no picture entry without a picture to scale", {}, toPicture, "Save screenshot", {}, ""},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         MenuRun run;

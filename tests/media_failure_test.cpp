@@ -58,6 +58,7 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
     using R = std::optional<FileReader>;
     using W = std::optional<FileWriter>;
     using S = std::optional<StreamWriter>;
+    // clang-format off
     const std::vector<Opening> openings = {
         {"read open", "disk error", [](Drive&, R&, W&, S&) {},
          [](Drive& d, R&, W&, S&) { d.openRead("OLD.TXT"); }},
@@ -101,6 +102,7 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
              throw DiskError{};  // quiet operations have no error of their own
          }},
     };
+    // clang-format on
     for (Spoil how : {Spoil::Damaged, Spoil::Vanished, Spoil::ReplacedByFolder}) {
         for (const auto& o : openings) {
             SCOPED_TRACE(std::string(o.what) + ", image " +
@@ -139,11 +141,13 @@ TEST(MediaFailure, ADisketteChangedUnderARedirectionEndsInTheRunGoingOn) {
         const char* what;
         std::function<void(const fs::path&)> make;  // the medium put in
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a damaged image", [](const fs::path& p) { writeBytes(p, std::string(1000, 'x')); }},
         {"a blank image", [](const fs::path& p) { di::saveImage(p, di::FatImage::blank()); }},
         {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;

@@ -27,6 +27,7 @@ struct CourseRow {
 };
 
 TEST(NextStepHint, EachSwapAndRestartOfTheCoursesIsHintedBeforeItsWait) {
+    // clang-format off
     const std::vector<CourseRow> rows = {
         {"backup: label screen, DISKCOPY's source and target, the prompt after Esc",
          kBackup,
@@ -52,6 +53,7 @@ TEST(NextStepHint, EachSwapAndRestartOfTheCoursesIsHintedBeforeItsWait) {
         {"FORMAT asks for a new diskette", "{A=dos}<Ctrl-Alt-Del> " + typed("format") + " {A=blank2}<Enter>",
          {"@hint insert A blank | @wait key"}},
     };
+    // clang-format on
     for (const CourseRow& row : rows) {
         TempDir dir;
         RunResult r = runHeadless(dir / "m", row.keys, {"boot"});
@@ -89,6 +91,7 @@ TEST(NextStepHint, TheTerminalAndWindowWordEachStep) {
         std::string inDriveA;
         std::string text;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {insertStep(D::Dos), "options", "Next: F11, put in dos, then press a key"},
         {insertStep(D::Dos), "dos", "Next: dos is in A:, press a key"},
@@ -98,6 +101,7 @@ TEST(NextStepHint, TheTerminalAndWindowWordEachStep) {
         {restartStep(D::Application), "app", "Next: F12 with app in A:"},
         {restartStep(D::Application), "options", "Next: F11, put in app, then F12"},
     };
+    // clang-format on
     for (const Row& row : rows) EXPECT_EQ(nextStepText(row.step, row.inDriveA), row.text) << row.text;
     EXPECT_EQ(hintTraceLine(restartStep(D::Backup)), "@hint restart A backup");
 }
@@ -110,6 +114,7 @@ TEST(NextStepHint, ThePageAndTheTextViewSayEachStepInPlainWords) {
         std::string page;  // without tokens
         std::string text;  // with the key-script tokens --text types
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {insertStep(D::Dos), "options", "Next: put dos in drive A:, then press a key",
          "Next: put dos in drive A: ({A=dos}), then press a key"},
@@ -128,6 +133,7 @@ TEST(NextStepHint, ThePageAndTheTextViewSayEachStepInPlainWords) {
         {restartStep(D::Application), "options", "Next: put app in drive A:, then restart",
          "Next: put app in drive A: ({A=app}), then restart (<Ctrl-Alt-Del>)"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         EXPECT_EQ(nextStepWords(row.step, row.inDriveA, false), row.page);
         EXPECT_EQ(nextStepWords(row.step, row.inDriveA, true), row.text);

@@ -18,10 +18,12 @@ TEST(Ledger, RefusesWithTheSystemBoardMemoryAlone) {
         const char* name;
         MemoryInForce memory;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"no driver", MemoryInForce{}},
         {"driver with STANDARD", withOption(MemoryOption::Standard)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramBench bench("");
         bench.env.memory = c.memory;
@@ -71,6 +73,7 @@ TEST(Ledger, DataLinesAndAmounts) {
         long long cents;
         const char* shown;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"1984-01-05,GROCERIES,-42.10", true, "1984-01-05", "GROCERIES", -4210, "-42.10"},
         {" 1984-01-06 , PAY , +1250 ", true, "1984-01-06", "PAY", 125000, "1,250.00"},
@@ -83,6 +86,7 @@ TEST(Ledger, DataLinesAndAmounts) {
         {"NO COMMAS", false, "", "", 0, ""},
         {"ONE,COMMA", false, "", "", 0, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Ledger l = parseLedger(c.line);
         ASSERT_EQ(l.entries.size(), c.readable ? 1u : 0u) << c.line;

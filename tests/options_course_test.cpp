@@ -128,6 +128,7 @@ TEST(OptionsCourse, TheDriverAtBoot) {
         std::string lines;   // rows 2 onward, as many as given
         bool driveC;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"missing driver file", "DEVICE=ZORORUR.COM\r\nFILES=10\r\n\x1a", false, nullptr,
          "Bad or missing ZORORUR.COM\n\nMivo Disk Operating System", false},
@@ -156,6 +157,7 @@ TEST(OptionsCourse, TheDriverAtBoot) {
          "  Memory disk:         none (C: in use)",
          true},
     };
+    // clang-format on
     TempDir dir;
     fs::path m = dir / "machine";
     ASSERT_EQ(runHeadless(m, "", {"boot"}).status, 3);  // the shelf is made at the first power-on

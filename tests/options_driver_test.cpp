@@ -12,6 +12,7 @@ TEST(MemoryOptions, WalkthroughOrderNamesAndLayouts) {
         const char* name;
         int programKb, diskKb, videoKb;
     };
+    // clang-format off
     const Case cases[kMemoryOptionCount] = {
         {"STANDARD", 128, 0, 16},
         {"MEMORY EXPANSION", 384, 0, 16},
@@ -21,6 +22,7 @@ TEST(MemoryOptions, WalkthroughOrderNamesAndLayouts) {
         {"MEMORY EXPANSION 96K VIDEO", 304, 0, 96},
         {"MEMORY EXPANSION 96K VIDEO W/MEMORY DISK", 176, 128, 96},
     };
+    // clang-format on
     MemoryOption o = MemoryOption::Standard;
     for (int i = 0; i < kMemoryOptionCount; ++i, o = nextOption(o)) {
         EXPECT_EQ(o, optionAt(i));
@@ -45,6 +47,7 @@ TEST(DriverStartup, LinesForEachReadingOfTheRecord) {
         bool disk;
         int programKb;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"no record: the default",
          {RecordState::Absent, kDefaultMemoryOption},
@@ -90,6 +93,7 @@ TEST(DriverStartup, LinesForEachReadingOfTheRecord) {
          false,
          384},
     };
+    // clang-format on
     for (const Case& c : cases) {
         DriverStartup s = driverStartup(c.record, c.driveCTaken);
         Lines lines = driverStartupLines(s);

@@ -33,6 +33,7 @@ struct Row {
 };
 
 const std::vector<Row>& rows() {
+    // clang-format off
     static const std::vector<Row> table = {
         {"no record: the default is shown", kNoFile, kDriverConfig, "", -1, kNoFile, "options/optset_default.dump"},
         {"recorded option shown", "OPTION=MEMORY EXPANSION 32K VIDEO\r\n\x1a", kDriverConfig, "", -1,
@@ -62,6 +63,7 @@ const std::vector<Row>& rows() {
         {"a diskette that does not load the driver gets a note", kNoFile, "FILES=10\r\n\x1a", "", -1, kNoFile,
          "options/optset_no_driver.dump"},
     };
+    // clang-format on
     return table;
 }
 
@@ -104,6 +106,7 @@ TEST(Optset, SpaceBarShowsTheSevenOptionsInOrder) {
         const char* gives[3];   // columns 1 to 20
         const char* label[3];   // columns 23 to 38
     };
+    // clang-format off
     const Shown expected[] = {
         {{"Programs  256KB     ", "Disk C:   128KB     ", "Video     16KB      "},
          {"MEMORY EXPANSION", "                ", "  W/MEMORY DISK "}},
@@ -120,6 +123,7 @@ TEST(Optset, SpaceBarShowsTheSevenOptionsInOrder) {
         {{"Programs  384KB     ", "Disk C:   none      ", "Video     16KB      "},
          {"MEMORY EXPANSION", "                ", "                "}},
     };
+    // clang-format on
     std::string keys;
     for (const Shown& shown : expected) {
         SCOPED_TRACE(keys);

@@ -26,6 +26,7 @@ TEST(OptionRecord, ReadingTable) {
         RecordState state;
         MemoryOption option;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"plain", "OPTION=MEMORY EXPANSION 96K VIDEO\r\n\x1a", RecordState::Recorded, MemoryOption::Expansion96K},
         {"no line end", "OPTION=STANDARD", RecordState::Recorded, MemoryOption::Standard},
@@ -46,6 +47,7 @@ TEST(OptionRecord, ReadingTable) {
         {"empty", "", RecordState::Unreadable, kDefaultMemoryOption},
         {"garbage", std::string("\xff\xfe\x01\x02\r\n\x80", 7), RecordState::Unreadable, kDefaultMemoryOption},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordReading r = parseOptionRecord(c.content);
         EXPECT_EQ(r.state, c.state) << c.name;
@@ -58,6 +60,7 @@ TEST(OptionRecord, ConfigSysLoadsTheDriverTable) {
         std::string text;
         bool loads;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"DEVICE=ZORORUR.COM\r\n\x1a", true},
         {"FILES=10\r\nBUFFERS=4\r\ndevice = a:\\zororur.com /x\r\n", true},
@@ -68,6 +71,7 @@ TEST(OptionRecord, ConfigSysLoadsTheDriverTable) {
         {"DEVICE=ZORORUR.COM\r\n\x1a" + std::string(100, '\xa5'), true},  // the patcher's filler
         {"", false},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(configLoadsDriver(c.text), c.loads) << c.text;
 }
 
@@ -117,12 +121,14 @@ TEST_F(RecordOnDrive, RefusalsLeaveTheOldRecordAsItWas) {
         Fault fault;
         RecordOutcome outcome;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"write-protected", {'A', FileOp::WriteOpen, errkind::WriteProtected}, RecordOutcome::WriteProtected},
         {"full while writing", {'A', FileOp::Write, errkind::DiskFull}, RecordOutcome::DiskFull},
         {"media error at close", {'A', FileOp::Close, errkind::Media}, RecordOutcome::Failed},
         {"not ready", {'A', FileOp::WriteOpen, errkind::NotReady}, RecordOutcome::NotReady},
     };
+    // clang-format on
     for (const Case& c : cases) {
         writeBytes(record(), old);
         faults.add(c.fault);

@@ -120,6 +120,7 @@ struct OutputCase {
 
 TEST(OutputPaths, WhatStandsAtThePathDecidesHowItIsWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "mknod of a character device needs root";
+    // clang-format off
     const std::vector<OutputCase> cases = {
         {"new path", At::Nothing, S_IFREG, "out", nullptr, {"out"}},
         {"regular file", At::RegularFile, S_IFREG, "out", nullptr, {"out"}},
@@ -130,6 +131,7 @@ TEST(OutputPaths, WhatStandsAtThePathDecidesHowItIsWritten) {
         {"socket", At::Socket, S_IFSOCK, "", "it is a socket", {"out"}},
         {"folder", At::Folder, S_IFDIR, "", "it is a folder", {"out"}},
     };
+    // clang-format on
     for (const std::string option : {"--dump", "--trace", "--png"}) {
         const Reference ref = reference(option);
         const std::string& want = ref.bytes;

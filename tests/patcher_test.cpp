@@ -29,6 +29,7 @@ struct PatchCase {
 
 TEST(Patcher, EveryKindOfFileBecomesTheDriverLineAndItsKeptLines) {
     const std::string longLine = "REM " + std::string(296, 'x');
+    // clang-format off
     const std::vector<PatchCase> cases = {
         {"the driver line itself is dropped, so it occurs once", "DEVICE=ZORORUR.COM\r\n\x1a", kDriver + "\x1a"},
         {"small driver line dropped", "device=zororur.com\r\n\x1a", kDriver + "\x1a"},
@@ -68,6 +69,7 @@ TEST(Patcher, EveryKindOfFileBecomesTheDriverLineAndItsKeptLines) {
         {"a line of blanks is not empty", "   \r\n", kDriver + "   \r\n\x1a"},
         {"bytes above 127 are kept", "REM \xe9t\xe9\r\n", kDriver + "REM \xe9t\xe9\r\n\x1a"},
     };
+    // clang-format on
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         std::string out = patchedConfigFile(k.input);

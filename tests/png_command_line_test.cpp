@@ -88,6 +88,7 @@ TEST(PngCommandLine, UnwritablePicturesAreErrors) {
         std::vector<std::string> args;
         const char* message;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"png in a missing folder",
          {"vomem", "--png", (dir / "no" / "such" / "t.png").string()},
@@ -96,6 +97,7 @@ TEST(PngCommandLine, UnwritablePicturesAreErrors) {
          {"vomem", "--png-dir", (dir / "a-file" / "d").string()},
          "cannot create picture folder"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fs::path m = dir / "m";
         RunResult r = runHeadless(m, "", c.args);

@@ -91,6 +91,7 @@ TEST(PsfFont, BadFilesAreClearErrors) {
         std::string bytes;
         const char* why;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"empty", "", "no PSF signature"},
         {"text", "hello, this is not a font", "no PSF signature"},
@@ -105,6 +106,7 @@ TEST(PsfFont, BadFilesAreClearErrors) {
              le32(2048),
          "implausible"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(PsfFont::parse(c.bytes, "f.psf", error)) << c.name;
@@ -185,6 +187,7 @@ TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
         std::uint8_t code;
         int up, down, left, right;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0},
         {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
@@ -195,6 +198,7 @@ TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
         {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2}, {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1},
         {216, 1, 1, 2, 2},
     };
+    // clang-format on
     // Runs of set pixels along an edge: a single vertical line is one run of
     // two pixels, a double one two runs.
     auto runs = [](const GlyphMask& g, bool horizontalEdge, int at) {

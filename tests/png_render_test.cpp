@@ -90,6 +90,7 @@ void checkPattern(const DecodedPng& png, DisplayMode mode, const Pattern& p, con
 }
 
 TEST(PngRender, PixelsOfSmallScreens) {
+    // clang-format off
     const std::vector<RenderCase> cases = {
         {"glyph cell, 40 columns",
          [](Screen& s) {
@@ -199,6 +200,7 @@ TEST(PngRender, PixelsOfSmallScreens) {
          },
          {Pixel{104, 52 + 12, 1}, Pixel{119, 52 + 15, 1}}},
     };
+    // clang-format on
 
     TempDir dir;
     for (const RenderCase& c : cases) {

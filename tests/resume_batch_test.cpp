@@ -18,12 +18,14 @@ TEST(ResumeBatch, FormSizesForEveryStageValue) {
         std::string e1, e2;
         std::size_t bytes;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0, "", "", 586},   {1, "", "", 577},  {2, "", "", 586},  {3, "", "", 586},  {4, "", "", 164},
         {5, "", "", 47},    {6, "MODE BW80", "MORE<ZORORUR.DOC", 71},
         {6, "MODE BW80", "PRINT ZORORUR.DOC", 72},                {6, "", "", 42},   {7, "", "", 586},
         {10, "", "", 586},  {11, "", "", 29},  {255, "", "", 29},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
         EXPECT_EQ(sizeOf(c.stage, c.e1, c.e2), c.bytes);

@@ -159,6 +159,7 @@ TEST(ReviewFlow, WalkthroughKeys) {
         const char* row8Label;  // the label inside the diskette on row 8
         bool rLine;             // "Press the "R" key to review or" on row 22
     };
+    // clang-format off
     const Case cases[] = {
         // On the first option R (the r key under Caps Lock), Enter, Esc, an
         // extended key and Shift+r all beep, and nothing else happens.
@@ -174,6 +175,7 @@ TEST(ReviewFlow, WalkthroughKeys) {
         // Stepping through all options again beeps again on the last one.
         {"R, then through again", toLast3 + " r <Space> <Space>", 2, "MEMORY EXPANSION", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -210,6 +212,7 @@ TEST(ReviewFlow, ChooserHandsOffWithTheTechnicalReferenceBatch) {
         const std::string& batch;
         std::size_t beeps;
     };
+    // clang-format off
     const Case cases[] = {
         {"t d", display, 0},
         {"t D", display, 0},
@@ -219,6 +222,7 @@ TEST(ReviewFlow, ChooserHandsOffWithTheTechnicalReferenceBatch) {
         {"t P <Esc>", print, 0},  // any key leaves the paper advice
         {"t p <Esc>", print, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         TempDir dir;
@@ -282,12 +286,14 @@ TEST(ReviewFlow, WrongKeysBeepOnceEachAndRedrawNothing) {
         const char* where;
         std::string keys;  // the last burst is the wrong key
     };
+    // clang-format off
     const Case cases[] = {
         {"chooser from the main menu", kToMainMenu + " T x"},
         {"chooser, extended key", "t <F1>"},
         {"walkthrough, first option", "r" + times(4, "<Space>") + " <Space>" + times(2, "<Space>") + " <Enter>"},
         {"walkthrough, last option", "r" + times(4, "<Space>") + " <Space>" + times(4, "<Space>") + " <Esc>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         TempDir dir;

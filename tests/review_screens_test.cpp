@@ -22,6 +22,7 @@ struct ScreenCase {
 };
 
 TEST(ReviewScreens, EveryScreenAtItsKeyWait) {
+    // clang-format off
     const ScreenCase cases[] = {
         {"review/description1.dump", "r"},
         {"review/description2_memory_expansion.dump", "r" + times(1, "<Space>")},
@@ -51,6 +52,7 @@ TEST(ReviewScreens, EveryScreenAtItsKeyWait) {
         {"review/chooser.dump", "t"},
         {"review/chooser_paper_advice.dump", "t p"},
     };
+    // clang-format on
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.golden);
         SCOPED_TRACE(c.keys);

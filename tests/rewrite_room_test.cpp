@@ -39,6 +39,7 @@ Files fullApplicationDiskette() {
 }
 
 TEST(RoomForAWrite, ARewriteReusesTheClustersOfTheFileItReplaces) {
+    // clang-format off
     const std::vector<RoomRow> rows = {
         {"an append of 4 bytes to a 150 KB file with 10 KB free",
          nearlyFullBootDiskette(),
@@ -71,6 +72,7 @@ TEST(RoomForAWrite, ARewriteReusesTheClustersOfTheFileItReplaces) {
          {},
          {{"CONFIG.SYS", "DEVICE=ZORORUR.COM\r\nFILES=10\r\n\x1a"}, {"FILLER.BIN", std::string(353 * 1024, 'f')}}},
     };
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TempDir dir;

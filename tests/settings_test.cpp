@@ -22,6 +22,7 @@ TEST(Settings, AbsentUnknownAndBadValuesReadAsTheDefaults) {
     filled.speakerOn = false;
     Settings kept;
     kept.others = {{"future", "x=1"}};
+    // clang-format off
     const std::vector<Row> rows = {
         {"", Settings{}},
         {"drive-speed=fast\n", fast},
@@ -31,6 +32,7 @@ TEST(Settings, AbsentUnknownAndBadValuesReadAsTheDefaults) {
         {"window-scale=fill\nvisual-bell=off\nspeaker=off\n", filled},
         {"future=x=1\n", kept},
     };
+    // clang-format on
     for (const Row& r : rows) EXPECT_EQ(parseSettings(r.text), r.want) << r.text;
 }
 

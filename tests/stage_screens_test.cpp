@@ -55,6 +55,7 @@ struct Row {
 };
 
 const std::vector<Row>& rows() {
+    // clang-format off
     static const std::vector<Row> table = {
         // Stage 1: the introduction, then the help line on one of its paths.
         {"introduction", 1, "", 3, 1, kUntouched, 0, 0, "stages/introduction.dump", {"@wait readKey"}},
@@ -102,6 +103,7 @@ const std::vector<Row>& rows() {
         {"Ctrl-Alt-Del restarts", 5, "x <Ctrl-Alt-Del>", 0, 5, kUntouched, 0, 0, nullptr,
          {"@wait restart", "@wait restart", "@end restart"}},
     };
+    // clang-format on
     return table;
 }
 

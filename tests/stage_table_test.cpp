@@ -31,6 +31,7 @@ TEST(StageTable, StartMarkerAndKeysGiveTheMarkerAndBatchFormAfterTheRun) {
         std::optional<ResumeForm> form;  // nullopt: no C:START.BAT written
         std::string extra1, extra2;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"a first run", kStageFirstRun, "", kStageIntroduction, ResumeForm::BackupThenA, "", ""},
         {"the introduction's normal path", kStageIntroduction, "<Space>", kStageDosExplanation, ResumeForm::Backup, "", ""},
@@ -52,6 +53,7 @@ TEST(StageTable, StartMarkerAndKeysGiveTheMarkerAndBatchFormAfterTheRun) {
         {"an unknown marker above ten", 11, "", kStageIntroduction, ResumeForm::VomemOnly, "", ""},
         {"an unknown marker above ten", 255, "", kStageIntroduction, ResumeForm::VomemOnly, "", ""},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ", marker " + std::to_string(r.marker) + ", keys " + r.keys);
         TempDir dir;

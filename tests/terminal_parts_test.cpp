@@ -22,6 +22,7 @@ namespace {
 
 TEST(TerminalColours, DisplayColoursMapToTheTerminalsWithBlueAndRedSwapped) {
     // display colour -> terminal index, exact 24-bit colour
+    // clang-format off
     const std::vector<std::tuple<int, int, std::uint32_t>> cases = {
         {0, 0, 0x000000},  {1, 4, 0x0000AA},  {2, 2, 0x00AA00},  {3, 6, 0x00AAAA},
         {4, 1, 0xAA0000},  {5, 5, 0xAA00AA},  {6, 3, 0xAA5500},  {7, 7, 0xAAAAAA},
@@ -30,6 +31,7 @@ TEST(TerminalColours, DisplayColoursMapToTheTerminalsWithBlueAndRedSwapped) {
         {17, 4, 0x0000AA},  // blinking blue shows as blue
         {30, 11, 0xFFFF55},
     };
+    // clang-format on
     for (auto [pc, index, rgb] : cases) {
         SCOPED_TRACE(pc);
         EXPECT_EQ(terminalColourIndex(pc), index);
@@ -40,6 +42,7 @@ TEST(TerminalColours, DisplayColoursMapToTheTerminalsWithBlueAndRedSwapped) {
 TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
     using K = FrontKey::Kind;
     const int cad = KEY_MAX + 7;
+    // clang-format off
     const std::vector<std::tuple<const char*, int, FrontKey>> codes = {
         {"PgDn", KEY_NPAGE, {K::KeyString, extendedKey(81)}},
         {"PgUp", KEY_PPAGE, {K::KeyString, extendedKey(73)}},
@@ -63,10 +66,12 @@ TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
         {"Ctrl+Alt+Del restarts", cad, {K::Restart, ""}},
         {"a resize is no key", KEY_RESIZE, {}},
     };
+    // clang-format on
     for (const auto& [name, code, want] : codes) {
         SCOPED_TRACE(name);
         EXPECT_EQ(keyForKeyCode(code, cad), want);
     }
+    // clang-format off
     const std::vector<std::tuple<const char*, unsigned long, FrontKey>> chars = {
         {"a letter goes through Caps Lock", 'q', {K::Char, "q"}},
         {"Shift and a letter", 'Q', {K::Char, "Q"}},
@@ -81,6 +86,7 @@ TEST(TerminalKeys, KeysOfTheTerminalBecomeMivoKeyStrings) {
         {"a code page 437 letter", 0xE9, {K::KeyString, "\x82"}},
         {"a character the Mivo lacks", 0x4E2D, {}},
     };
+    // clang-format on
     for (const auto& [name, cp, want] : chars) {
         SCOPED_TRACE(name);
         EXPECT_EQ(keyForCharacter(cp), want);
@@ -93,11 +99,13 @@ TEST(TerminalLayout, TheScreenIsCentredWithItsMarginAndStatusLine) {
         bool fits;
         int top, left;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {28, 44, 40, true, 0, 0},   {30, 80, 40, true, 1, 18}, {27, 44, 40, false, 0, 0},
         {28, 43, 40, false, 0, 0},  {28, 84, 80, true, 0, 0},  {28, 83, 80, false, 0, 0},
         {50, 200, 80, true, 11, 58}, {20, 30, 40, false, 0, 0},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
         TerminalLayout l = layoutFor(k.rows, k.cols, k.mivoColumns);
@@ -145,6 +153,7 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
     };
     const std::string keys = "F11 menu/Power off  F12 restart ";
     const std::string shortKeys = "F11 menu  F12 restart ";
+    // clang-format off
     const std::vector<Case> cases = {
         {{"options", false, false, false, false, ""}, 44, " A: options " + keys},
         {{"options", false, false, true, false, ""},
@@ -190,6 +199,7 @@ TEST(TerminalLayout, StatusLineShowsDriveCapsLockAndTheMachineKeys) {
          " A: options" + std::string(41, ' ') + keys},
         {{"na\tme\xc3\xa9", false, false, false, false, ""}, 44, " A: na?me?? " + keys},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(k.want);
         std::u32string line = statusLine(k.view, k.width);
@@ -367,12 +377,14 @@ TEST_F(MenuFixture, SaveScreenshotWritesTheNextNumberedPicture) {
 }
 
 TEST(MachineMenu, ArrowKeysMoveThroughAList) {
+    // clang-format off
     const std::vector<std::tuple<int, int, int, int>> cases = {
         // selected, count, key -> selected
         {0, 5, KEY_DOWN, 1}, {4, 5, KEY_DOWN, 0}, {0, 5, KEY_UP, 4}, {3, 5, KEY_HOME, 0},
         {1, 5, KEY_END, 4},  {1, 30, KEY_NPAGE, 11}, {25, 30, KEY_NPAGE, 29}, {3, 30, KEY_PPAGE, 0},
         {2, 5, KEY_A1, 0},   {2, 5, KEY_C1, 4},      {2, 5, 'x', 2},          {9, 5, 'x', 4},
     };
+    // clang-format on
     for (auto [sel, count, key, want] : cases) {
         SCOPED_TRACE(std::to_string(sel) + " " + std::to_string(key));
         EXPECT_EQ(moveSelection(sel, count, menuMoveForKeyCode(key), 10), want);

@@ -290,11 +290,13 @@ TEST_F(TerminalRun, ColoursAreTheTerminalsOrTheDisplaysExactPalette) {
     // The title screen's blue (display colour 1): ANSI blue (44) in a 16-colour
     // terminal, 0000AA where the terminal takes 24-bit colour. Bright white
     // text (15) is 97 or FFFFFF.
+    // clang-format off
     const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
         {"", "\x1b[44m", "\x1b[97m"},
         {"COLORTERM=truecolor", "\x1b[48;2;0;0;170m", "\x1b[38;2;255;255;255m"},
         {"COLORTERM=24bit", "\x1b[48;2;0;0;170m", "\x1b[38;2;255;255;255m"},
     };
+    // clang-format on
     // 24-bit colour needs the direct-colour description of the terminal
     // (Debian's ncurses-term package).
     bool direct = runCommand("infocmp tmux-direct").first == 0;
@@ -324,10 +326,12 @@ TEST_F(TerminalRun, FirstScreensTypedWithSendKeysMatchTheHeadlessDumps) {
         const char* script;
         const char* tmux;
     };
+    // clang-format off
     const std::vector<std::pair<int, std::vector<Key>>> runs = {
         {1, {{"<PgDn>", "NPage"}, {"<Space>", "Space"}, {"x", "x"}, {"<Esc>", "Escape"}}},
         {2, {{"a", "a"}, {"<Enter>", "Enter"}, {"<Ctrl-Break>", "C-c"}, {"<Tab>", "Tab"}}},
     };
+    // clang-format on
     for (const auto& [marker, keys] : runs) {
         SCOPED_TRACE("marker " + std::to_string(marker));
         fs::remove(dir / "status");
@@ -373,6 +377,7 @@ TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
         const char* kill; // a signal sent once the screen is up
         int status;       // as the shell reports it
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"SIGTERM", "", "TERM", 128 + SIGTERM},
         {"SIGHUP", "", "HUP", 128 + SIGHUP},
@@ -380,6 +385,7 @@ TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
         {"crash: segmentation fault", "MIVO_TEST_CRASH_AT_WAIT=segv", nullptr, 128 + SIGSEGV},
         {"crash: abort", "MIVO_TEST_CRASH_AT_WAIT=abort", nullptr, 128 + SIGABRT},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         if (!k.kill && !canCrash) continue;

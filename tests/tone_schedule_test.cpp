@@ -59,6 +59,7 @@ std::vector<std::int16_t> play(const std::vector<Step>& steps) {
 
 TEST(ToneSchedule, TonesLandJoinAndStopOnPeriodBoundaries) {
     const double full = 176.0 / 800;  // 4 ticks of the clock in whole periods
+    // clang-format off
     const std::vector<Row> rows = {
         {"one beep", {{0, Step::Beep}}, {{full, 0}}},
         {"two beeps, the second when the first ends", {{0, Step::Beep}, {T, Step::Beep}},
@@ -82,6 +83,7 @@ TEST(ToneSchedule, TonesLandJoinAndStopOnPeriodBoundaries) {
          {{0, Step::Beep}, {0.1, Step::Cut}, {0.5, Step::Beep}},
          {{2880.0 / kRate, 0}, {full, 0.5 - 2880.0 / kRate}}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::int16_t> samples = play(row.steps);

@@ -15,6 +15,7 @@ TEST(UsageError, OneLineThenSeeHelp) {
         std::string args;
         std::string line;  // the first line on standard error
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"--bogus", "mivo: unknown argument: --bogus"},
         {"vomem --keys", "mivo: --keys needs a value"},
@@ -23,6 +24,7 @@ TEST(UsageError, OneLineThenSeeHelp) {
         {"--machine m --user-machine", "mivo: give --machine or --user-machine, not both"},
         {"--dump d.txt", "mivo: --dump, --trace, --png and --png-dir go with --keys or --keys-file"},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(k.args);
         ShellResult r = runShell(mivo + " " + k.args, dir.path());

@@ -44,6 +44,7 @@ TEST(UserMachineFolder, FollowsXdgDataHomeElseTheHomeFolder) {
         const char* home;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"/data/u", "/home/u", "/data/u/mivo/machine"},
         {nullptr, "/home/u", "/home/u/.local/share/mivo/machine"},
@@ -51,6 +52,7 @@ TEST(UserMachineFolder, FollowsXdgDataHomeElseTheHomeFolder) {
         // A relative XDG_DATA_HOME is invalid and passed by.
         {"relative/data", "/home/u", "/home/u/.local/share/mivo/machine"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdgDataHome ? c.xdgDataHome : "(unset)");
         ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);

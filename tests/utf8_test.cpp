@@ -16,6 +16,7 @@ TEST(Utf8, DecodesOneSequenceOrTakesOneBadByte) {
         std::size_t length;
         bool valid;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"ascii", "A", 0, U'A', 1, true},
         {"two bytes", "x\xC3\xA9", 1, U'\u00E9', 2, true},
@@ -26,6 +27,7 @@ TEST(Utf8, DecodesOneSequenceOrTakesOneBadByte) {
         {"cut short by the end", "\xE2\x95", 0, U'\uFFFD', 1, false},
         {"a byte that does not continue", "\xC3(", 0, U'\uFFFD', 1, false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         Utf8Char u = decodeUtf8(row.text, row.at);
         EXPECT_EQ(u.cp, row.cp) << row.name;

@@ -57,6 +57,7 @@ void drawInstallDiagram(Run& run) {
               dt = k.driverText, af = k.applicationFrame, at = k.applicationTitle, al = k.applicationLabel;
     c.setColour(15, 1, 1);
     c.moveCursor(10, 1);
+    // clang-format off
     playDiskettePair(c, of, af, {
         {{ot, "Mivo MEMORY"}, {}, {at, "APPLICATION"}},
         {{ot, "  OPTIONS  "}, {}, {at, "  DISKETTE "}},
@@ -68,6 +69,7 @@ void drawInstallDiagram(Run& run) {
         {{kKeep, "           "}, {}, {kKeep, "           "}},
         {{kKeep, "           "}, {}, {kKeep, "           "}},
     });
+    // clang-format on
 }
 
 Step patchPrompt(Run& run);
@@ -138,6 +140,7 @@ Step installAdvice(Run& run) {
     const Palette& p = run.palette();
     c.setColour(15);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {0, {{15, "The "}, {11, "\"MEMORY EXPANSION\""}, {p.body, " option will"}}},
         {0, {{kKeep, "allow your application to use the full"}}},
@@ -160,6 +163,7 @@ Step installAdvice(Run& run) {
         {0, {{kKeep, "return to this screen to continue with"}}},
         {0, {{kKeep, "installation."}}},
     });
+    // clang-format on
     c.setColour(11);
     c.moveCursor(22, 1);
     playLine(c, {0, {{kKeep, "Press \"ESC\" to verify"}}});

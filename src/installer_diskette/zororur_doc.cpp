@@ -6,6 +6,7 @@
 namespace mivo {
 
 std::string zororurDocText() {
+    // clang-format off
     static const char* const kLines[] = {
         "",
         "                 Mivo MEMORY OPTIONS - TECHNICAL REFERENCE",
@@ -160,6 +161,7 @@ std::string zororurDocText() {
         "",
         "                        - End of the technical reference -",
     };
+    // clang-format on
     std::string text;
     for (const char* line : kLines) {
         text += line;

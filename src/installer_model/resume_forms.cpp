@@ -9,6 +9,7 @@ namespace {
 // run, copy the DOS diskette, add the options to the copy and start the run
 // after that.
 const std::vector<std::string>& backupSequence() {
+    // clang-format off
     static const std::vector<std::string> lines = {
         "copy a:zororur.com c:>c:nul",
         "copy a:virtdrv.com c:>c:nul",
@@ -36,6 +37,7 @@ const std::vector<std::string>& backupSequence() {
         "COPY ZORORUR.COM A:>DUMMY",
         "vomem",
     };
+    // clang-format on
     return lines;
 }
 

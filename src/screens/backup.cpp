@@ -13,6 +13,7 @@ Step copyAdviceScreen(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {1, {{kKeep, "In a moment you will be asked to"}}},
         {2, {{kKeep, "insert diskettes. Remember that:"}}},
@@ -31,6 +32,7 @@ Step copyAdviceScreen(Run& run) {
         {20, {{kKeep, "      Your source (DOS) has already"}}},
         {21, {{kKeep, "      been inserted."}}},
     });
+    // clang-format on
     c.continuePrompt(p.prompt);
     // Stage 3 is recorded while the prompt is on the screen, before any key.
     writeStageMarker(run, kStageCompletion);
@@ -49,11 +51,14 @@ Step labelScreen(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {1, {{p.body, "Place a label marked "}, {11, "\"DOS BACKUP\""}, {p.body, " on"}}},
         {2, {{kKeep, "a new blank diskette."}}},
     });
+    // clang-format on
     c.setColour(p.diagram);
+    // clang-format off
     playLines(c, {
         {4, {{kKeep, "          ┌──────────────┐"}}},
         {5, {{kKeep, "          │              │"}}},
@@ -68,17 +73,20 @@ Step labelScreen(Run& run) {
         {14, {{kKeep, "          │      ██      │"}}},
         {15, {{kKeep, "          └──────────────┘"}}},
     });
+    // clang-format on
     // The label itself, inside the label area of the diagram.
     c.moveCursor(5, 14);
     c.setColour(11);
     c.print("DOS BACKUP");
     c.moveCursor(16, 1);
+    // clang-format off
     playLines(c, {
         {18, {{p.emphasis, "   NOTE:"}, {p.body, " Remove your Memory "}}},
         {19, {{kKeep, "         Options diskette and  "}}},
         {20, {{kKeep, "         insert your original DOS"}}},
         {21, {{kKeep, "         diskette at this time."}}},
     });
+    // clang-format on
     // The DOS diskette goes in before the key: the copy reads it next.
     run.machine.host.hint(insertStep(NextStep::Diskette::Dos));
     c.continueToKey(p.prompt);

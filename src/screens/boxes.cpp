@@ -17,6 +17,7 @@ void titleBox(Run& run, std::string_view heading) {
     const Palette& p = run.palette();
     c.setColour(p.frame);
     std::string head(heading);
+    // clang-format off
     playLines(c, {
         {0, {{kKeep, "    ╔══════════════════════════╗"}}},
         {0, {{kKeep, "    ║                          ║"}}},
@@ -26,6 +27,7 @@ void titleBox(Run& run, std::string_view heading) {
         {0, {{kKeep, "    ║                          ║"}}},
         {0, {{kKeep, "    ╚══════════════════════════╝ "}}},
     });
+    // clang-format on
     c.lineEnd();
     c.setColour(p.body);
 }
@@ -36,6 +38,7 @@ void helpLineBox(Run& run) {
     c.setColour(p.frame);
     std::string number(kHelpLineNumber);
     number.resize(20, ' ');
+    // clang-format off
     playLines(c, {
         {0, {{kKeep, "    ╔═══════════════════════════╗"}}},
         {0, {{kKeep, "    ║                           ║"}}},
@@ -50,6 +53,7 @@ void helpLineBox(Run& run) {
         {0, {{kKeep, "    ║                           ║"}}},
         {0, {{kKeep, "    ╚═══════════════════════════╝ "}}},
     });
+    // clang-format on
 }
 
 void restartPrompt(Run& run, int row) {

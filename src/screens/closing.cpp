@@ -13,6 +13,7 @@ Step congratulationsScreen(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.emphasis);
+    // clang-format off
     playLines(c, {
         {1, {{kKeep, "          CONGRATULATIONS"}}},
         {3, {{p.body, "You have successfully completed the"}}},
@@ -28,6 +29,7 @@ Step congratulationsScreen(Run& run) {
         {20, {{kKeep, "you can return to this program at"}}},
         {21, {{kKeep, "any time."}}},
     });
+    // clang-format on
     restartPrompt(run, 23);
 }
 
@@ -38,6 +40,7 @@ Step closingScreen1(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {2, {{kKeep, "If you find that a program will not"}}},
         {3, {{kKeep, "load successfully with the memory"}}},
@@ -45,6 +48,7 @@ Step closingScreen1(Run& run) {
         {5, {{p.highlight, "\"OPTSET\""}, {p.body, " to select the proper option."}}},
         {7, {{kKeep, "If you have any further questions call:"}}},
     });
+    // clang-format on
     c.setColour(p.frame);
     toRow(c, 9);
     helpLineBox(run);

@@ -17,6 +17,7 @@ namespace {
 // 14 to 16 are written in colour 1 on blue and do not show.
 void drawBackupDiagram(Console& c) {
     const std::initializer_list<Piece> hidden = {{kKeep, "  "}, {1, "│      │  "}};
+    // clang-format off
     playDiskettePair(c, 15, 15, {
         {{12, " ORIGINAL  "}, {}, {13, "  ENHANCED "}},
         {{12, "   DOS     "}, {}, {13, "    DOS    "}},
@@ -29,17 +30,20 @@ void drawBackupDiagram(Console& c) {
         {{kKeep, "     █     "}, {}, {kKeep, "     █     "}},
         {{kKeep, "     █     "}, {}, {kKeep, "     █     "}},
     });
+    // clang-format on
 }
 
 void drawBackupComplete(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
+    // clang-format off
     playLines(c, {
         {4, {{p.body, "Your "}, {11, "\"DOS BACKUP\""}, {p.body, " diskette is now"}}},
         {5, {{p.body, "complete. It contains the "}, {p.highlight, "\"Mivo"}}},
         {6, {{p.highlight, "MEMORY OPTIONS.\""}}},
         {7, {{p.body, ""}}},
     });
+    // clang-format on
     c.setColour(15, 1, 1);
     c.moveCursor(9, 1);
     drawBackupDiagram(c);
@@ -50,6 +54,7 @@ void drawBackupComplete(Run& run) {
 void drawMainMenu(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
+    // clang-format off
     playLines(c, {
         {2, {{kKeep, "If you would like to review the "}}},
         {3, {{p.highlight, "\"Mivo MEMORY OPTIONS\""}, {p.body, ", press  "}}},
@@ -63,6 +68,7 @@ void drawMainMenu(Run& run) {
         {17, {{kKeep, "To view this document press"}}},
         {18, {{p.body, "the "}, {p.emphasis, "\"T\""}, {15, " key."}}},
     });
+    // clang-format on
     c.moveCursor(23, 1);
     c.setColour(p.prompt);
     c.print("Press the ESC key to EXIT");

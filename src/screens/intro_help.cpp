@@ -16,12 +16,14 @@ namespace {
 
 // The licence notice under the help-line box: four lines of 33, 32, 30 and 35
 // characters (at stage 5 the restart prompt covers the fourth).
+// clang-format off
 constexpr std::array<std::string_view, 4> kLicenceNotice = {
     "Once this program has been merged",
     "with DOS, it is then governed by",
     "the Program License Agreement,",
     "which Mivo Computer Works supplies.",
 };
+// clang-format on
 static_assert(kLicenceNotice[0].size() == 33 && kLicenceNotice[1].size() == 32 &&
               kLicenceNotice[2].size() == 30 && kLicenceNotice[3].size() == 35);
 
@@ -37,6 +39,7 @@ Step introductionScreen(Run& run) {
     c.setKeyLineOff();
     c.clearScreen();
     titleBox(run, "  INTRODUCTION       ");
+    // clang-format off
     playLines(c, {
         {10, {{p.body, "This program helps you create an"}}},
         {11, {{p.emphasis, "enhanced "}, {p.highlight, "\"DOS BACKUP\""}, {p.body, " diskette."}}},
@@ -48,6 +51,7 @@ Step introductionScreen(Run& run) {
         {20, {{kKeep, "     on self starting applications"}}},
         {21, {{kKeep, "    -display reference material"}}},
     });
+    // clang-format on
     // Keys typed before the prompt never decide the path.
     run.state.entryKey = keyCode(c.continueToKey(p.prompt, WaitIdiom::ReadKey));
     return Step{helpLineScreen};
@@ -58,6 +62,7 @@ Step dosExplanationScreen1(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {2, {{kKeep, "Now let's discuss the Mivo DOS"}}},
         {3, {{kKeep, "diskette. Your DOS diskette has"}}},
@@ -75,6 +80,7 @@ Step dosExplanationScreen1(Run& run) {
         {17, {{kKeep, "use of a separate DOS diskette"}}},
         {18, {{kKeep, "is not required."}}},
     });
+    // clang-format on
     c.continueToKey(p.prompt);
     return Step{dosExplanationScreen2};
 }
@@ -86,6 +92,7 @@ Step dosExplanationScreen2(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {2, {{kKeep, "Because DOS is so important to you"}}},
         {3, {{kKeep, "and your Mivo, it is necessary to"}}},
@@ -101,6 +108,7 @@ Step dosExplanationScreen2(Run& run) {
         {16, {{kKeep, "options to gain more control of your"}}},
         {17, {{kKeep, "computer's memory."}}},
     });
+    // clang-format on
     c.continueToKey(p.prompt);
     return Step{labelScreen};
 }
@@ -115,16 +123,20 @@ Step helpLineScreen(Run& run) {
     c.setColour(p.body);
     c.lineEnd();
     if (installed) {
+        // clang-format off
         playLines(c, {
             {0, {{kKeep, "If you have any questions feel free"}}},
             {0, {{kKeep, "to call:"}}},
         });
+        // clang-format on
     } else {
+        // clang-format off
         playLines(c, {
             {0, {{kKeep, "If you need any help as you"}}},
             {0, {{kKeep, "follow this program feel free"}}},
             {0, {{kKeep, "to call:"}}},
         });
+        // clang-format on
     }
     c.lineEnd();
     helpLineBox(run);

@@ -22,6 +22,7 @@ Step descriptionScreen(Run& run) {
     c.clearScreen();
     c.setColour(p.frame);
     titleBox(run, "   DESCRIPTION       ");
+    // clang-format off
     playLines(c, {
         {9, {{p.body, "This section explains how each"}}},
         {10, {{kKeep, "memory option may be used."}}},
@@ -29,6 +30,7 @@ Step descriptionScreen(Run& run) {
         {15, {{kKeep, "   -MEMORY DISK"}}},
         {17, {{kKeep, "   -VIDEO BUFFER SIZE"}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{memoryExpansionScreen};
 }
@@ -37,6 +39,7 @@ Step memoryExpansionScreen(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {1, {{12, "MEMORY EXPANSION", 12}}},
         {5, {{p.body, "The "}, {p.highlight, "\"MEMORY EXPANSION OPTION\""}, {p.body, " allows"}}},
@@ -47,6 +50,7 @@ Step memoryExpansionScreen(Run& run) {
         {10, {{p.body, "option on your new enhanced DOS Backup"}}},
         {11, {{kKeep, "diskette."}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{memoryDiskScreen1};
 }
@@ -56,6 +60,7 @@ Step memoryDiskScreen1(Run& run) {
     const Palette& p = run.palette();
     c.setColour(12);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {1, {{12, "MEMORY DISK ", 14}}},
         {5, {{p.body, "The "}, {p.highlight, "\"MEMORY EXPANSION with MEMORY DISK\""}}},
@@ -68,6 +73,7 @@ Step memoryDiskScreen1(Run& run) {
         {14, {{kKeep, "be used with DOS commands when"}}},
         {15, {{kKeep, "you want to access the memory disk."}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{memoryDiskScreen2};
 }
@@ -76,6 +82,7 @@ Step memoryDiskScreen2(Run& run) {
     Console& c = run.console;
     const Palette& p = run.palette();
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {2, {{p.body, "It is "}, {p.highlight, "\"important\""}, {15, " to note that Memory"}}},
         {3, {{kKeep, "Disk is not for permanent storage. If"}}},
@@ -86,6 +93,7 @@ Step memoryDiskScreen2(Run& run) {
         {8, {{kKeep, "standard diskette drive (A:)."}}},
         {12, {{12, "EXAMPLE: "}, {p.highlight, "C> COPY (filename) A:"}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{videoBufferOffer};
 }
@@ -97,6 +105,7 @@ Step videoBufferOffer(Run& run) {
     const Palette& p = run.palette();
     c.setColour(p.body);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {3, {{kKeep, "The next section explains the video"}}},
         {4, {{kKeep, "buffer and how it is adjusted to allow "}}},
@@ -107,6 +116,7 @@ Step videoBufferOffer(Run& run) {
         {11, {{kKeep, "Return to it later if you would like to"}}},
         {12, {{kKeep, "understand the use of the video buffer."}}},
     });
+    // clang-format on
     c.setColour(p.option);
     c.moveCursor(21, 1);
     // 40 characters: the row is full, and the line is not ended.
@@ -124,6 +134,7 @@ Step videoBufferScreen(Run& run) {
     playLine(c, {1, {{12, "VIDEO BUFFER", 14}}});
     c.moveCursor(3, 1);
     c.setColour(p.body);
+    // clang-format off
     playLines(c, {
         {3, {{kKeep, "The video buffer is a part of memory"}}},
         {4, {{kKeep, "set aside for Mivo graphics. The"}}},
@@ -144,6 +155,7 @@ Step videoBufferScreen(Run& run) {
         {14, {{kKeep, "The following screen will show the"}}},
         {15, {{kKeep, "different video capabilities."}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{bufferSizeTable};
 }
@@ -156,6 +168,7 @@ Step bufferSizeTable(Run& run) {
     const int modes = run.palette().body;
     c.setColour(12);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {2, {{12, "NORMAL", 1}, {size, "16KB", 13}, {modes, "ALL TEXT MODES", 21}}},
         {3, {{modes, "160X200 16 COLOR", 21}}},
@@ -171,6 +184,7 @@ Step bufferSizeTable(Run& run) {
         {17, {{modes, "3 32KB PAGES", 21}}},
         {18, {{modes, "6 16KB PAGES", 21}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{optsetInstructions};
 }

@@ -45,6 +45,7 @@ Step optsetInstructions2(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(15);
+    // clang-format off
     playLines(c, {
         {2, {{kKeep, "To change the memory option, press"}}},
         {3, {{kKeep, "the "}, {p.highlight, "\"space bar\""}, {15, ". Continue pressing"}}},
@@ -65,6 +66,7 @@ Step optsetInstructions2(Run& run) {
         {15, {{kKeep, "This will load DOS with the new"}}},
         {16, {{kKeep, "memory option you have selected."}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{optionWalkthrough};
 }
@@ -84,21 +86,26 @@ public:
         playLine(c_, {1, {{kKeep, "     REMEMBER!"}}});
         index_ = 0;
         c_.setColour(14);
+        // clang-format off
         playLines(c_, {
             {2, {{kKeep, "                             ││"}}},
             {3, {{kKeep, "                            _││_"}}},
             {4, {{kKeep, "                            \\  /"}}},
             {5, {{kKeep, "                             \\/"}}},
         });
+        // clang-format on
         c_.setColour(p.body);
         c_.moveCursor(3, 1);
+        // clang-format off
         playLines(c_, {
             {3, {{kKeep, "Select this option to "}}},
             {4, {{kKeep, "start your Mivo for:"}}},
         });
+        // clang-format on
         c_.setColour(p.diagram);
         c_.lineEnd();
         c_.lineEnd();
+        // clang-format off
         playLines(c_, {
             {7, {{kKeep, "                     ┌────────────────┐"}}},
             {8, {{kKeep, "                     │                │"}}},
@@ -106,6 +113,7 @@ public:
             {10, {{kKeep, "                     │                │"}}},
             {11, {{kKeep, "                     └────────────────┘"}}},
         });
+        // clang-format on
         optionDraw();
     }
 
@@ -184,6 +192,7 @@ Step optsetInstructions(Run& run) {
     const Palette& p = run.palette();
     c.clearScreen();
     c.setColour(12);
+    // clang-format off
     playLines(c, {
         {2, {{12, "OPTSET", 15}}},
         {5, {{15, "After loading DOS, type in the"}}},
@@ -198,6 +207,7 @@ Step optsetInstructions(Run& run) {
           {p.body, " key."}}},
         {12, {{12, "EXAMPLE:"}, {p.body, "  A>OPTSET"}}},
     });
+    // clang-format on
     run.console.continueToKey(run.palette().prompt);
     return Step{optsetInstructions2};
 }

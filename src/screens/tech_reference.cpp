@@ -36,17 +36,21 @@ Step technicalReferenceChooser(Run& run) {
     const Palette& p = run.palette();
     c.setColour(12);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {1, {{12, "TECHNICAL REFERENCE", 9}}},
         {4, {{p.body, "The technical reference document can"}}},
         {5, {{kKeep, "be displayed or printed."}}},
     });
+    // clang-format on
     c.setColour(10);
     c.moveCursor(10, 1);
+    // clang-format off
     playLines(c, {
         {10, {{kKeep, "\"D\"  Display", 11}}},
         {13, {{14, "\"P\"  Printer", 11}}},
     });
+    // clang-format on
     c.moveCursor(17, 11);
     playLine(c, {0, {{p.emphasis, "Type choice"}}});
     c.setColour(p.prompt);

@@ -17,6 +17,7 @@ constexpr int kPanelRow = 14;
 
 // The logo as it looks, one string per screen row (4 to 11): '#' is a lower
 // half block, anything else a blank. It spells "Mivo".
+// clang-format off
 constexpr std::array<std::string_view, kLogoRows> kLogoPicture = {
     "                                        ",
     "    ##     ##  ##                       ",
@@ -27,6 +28,7 @@ constexpr std::array<std::string_view, kLogoRows> kLogoPicture = {
     "    ##     ##  ##     ##      #####     ",
     "                                        ",
 };
+// clang-format on
 
 // The logo table: 320 codes stored column by column, top row first.
 constexpr std::array<unsigned char, 320> makeLogoTable() {
@@ -38,12 +40,14 @@ constexpr std::array<unsigned char, 320> makeLogoTable() {
 }
 constexpr auto kLogoTable = makeLogoTable();
 
+// clang-format off
 constexpr std::array<std::string_view, 4> kNotice = {
     " Mivo Memory Options Installation 1.0",
     " Copyright (C) Mivo Computer Works",
     " For use with Mivo computers and DOS.",
     " All rights reserved 1987-1988",
 };
+// clang-format on
 static_assert(kNotice[0].size() == 37 && kNotice[1].size() == 34 && kNotice[2].size() == 37 &&
               kNotice[3].size() == 30);
 
@@ -72,12 +76,14 @@ Step titleScreen(Run& run) {
     p.boxEdge = 5;
     c.moveCursor(kPanelRow, 1);
     c.setColour(p.boxEdge, 0);
+    // clang-format off
     playLines(c, {
         {0, {{p.boxEdge, "╔═════════════════════════════════════╗"}}},
         {0, {{p.boxEdge, "║"}, {0, "█████████████████████████████████████"}, {p.boxEdge, "║"}}},
         {0, {{p.boxEdge, "║"}, {0, "█████████████████████████████████████"}, {p.boxEdge, "║"}}},
         {0, {{p.boxEdge, "╚═════════════════════════════════════╝"}}},
     });
+    // clang-format on
 
     c.setColour(15);
     c.moveCursor(kPanelRow + 1, 11);

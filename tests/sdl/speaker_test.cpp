@@ -77,6 +77,7 @@ protected:
 };
 
 TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"one beep", {{0, Step::Beep}}, 0.22, 0.010},
         // The machine starts the second beep when the first one ends.
@@ -84,6 +85,7 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
         // The run ends 60 ms into the tone (it begins about 40 ms after the beep).
         {"a run that ends during a tone", {{0, Step::Beep}, {0.1, Step::Stop}}, 0.06, 0.040, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         double stoppedAt = 0;  // seconds after the first beep, as it happened

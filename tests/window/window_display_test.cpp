@@ -15,6 +15,7 @@ TEST(WindowDisplay, FallbackDriversAreTakenOnlyWhenNamed) {
         const char* requested;
         bool taken;
     };
+    // clang-format off
     const Row rows[] = {
         {"x11", nullptr, true},
         {"wayland", "x11", true},
@@ -27,6 +28,7 @@ TEST(WindowDisplay, FallbackDriversAreTakenOnlyWhenNamed) {
         {"offscreen", "x11, offscreen", true},
         {nullptr, nullptr, false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         const std::string why = invisibleDriverReason(r.driver, r.requested);
         EXPECT_EQ(why.empty(), r.taken) << (r.driver ? r.driver : "(none)") << " with "

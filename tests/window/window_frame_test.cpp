@@ -24,6 +24,7 @@ TEST(WindowFrame, StatusBarShowsDriveACapsLockTheKeysOrAMessage) {
         std::string right;  // the end of the line, spaces trimmed
     };
     const std::string keys = "F11 menu  F12 restart  Alt+Enter full screen";
+    // clang-format off
     const std::vector<Row> rows = {
         {"empty drive", {}, "A: (empty) ", keys},
         {"a diskette, its tab and Caps Lock",
@@ -48,6 +49,7 @@ TEST(WindowFrame, StatusBarShowsDriveACapsLockTheKeysOrAMessage) {
          "A: d?? ",
          keys},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         std::string text = statusText(r.bar);
@@ -142,6 +144,7 @@ TEST(WindowFrame, ThePictureRectangleForEachWindowSizeAndScaleSetting) {
         int width, height;
         FrameRect whole, fill;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {720, 460, {0, 0, 720, 460}, {0, 0, 720, 460}},
         // A 1280x800 screen: whole numbers leave 720x460; the fill is as tall as the screen.
@@ -153,6 +156,7 @@ TEST(WindowFrame, ThePictureRectangleForEachWindowSizeAndScaleSetting) {
         {700, 400, {-10, -30, 720, 460}, {37, 0, 626, 400}},
         {360, 800, {-180, 170, 720, 460}, {0, 285, 360, 230}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
         EXPECT_EQ(frameRect(r.width, r.height, WindowScale::Whole), r.whole);

@@ -16,6 +16,7 @@ TEST(WindowKeys, KeyDownsBecomeMivoKeyStringsOrMachineKeys) {
         Uint16 mod;
         FrontKey want;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"PgDn", SDLK_PAGEDOWN, 0, {K::KeyString, extendedKey(81)}},
         {"PgUp", SDLK_PAGEUP, 0, {K::KeyString, extendedKey(73)}},
@@ -49,6 +50,7 @@ TEST(WindowKeys, KeyDownsBecomeMivoKeyStringsOrMachineKeys) {
         {"Alt+Enter is full screen", SDLK_RETURN, KMOD_RALT, {K::FullScreen, ""}},
         {"a lone Shift is no key", SDLK_LSHIFT, KMOD_LSHIFT, {}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(keyForKeyDown(r.key, r.mod), r.want);
@@ -62,6 +64,7 @@ TEST(WindowKeys, TextBecomesCharactersAndTheHostsCapsLockIsUndone) {
         bool hostCaps;
         std::vector<FrontKey> want;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"letters", "aZ", false, {{K::Char, "a"}, {K::Char, "Z"}}},
         {"the host's Caps Lock undone", "Ab1", true, {{K::Char, "a"}, {K::Char, "B"}, {K::Char, "1"}}},
@@ -70,6 +73,7 @@ TEST(WindowKeys, TextBecomesCharactersAndTheHostsCapsLockIsUndone) {
         {"no such Mivo character", "\xe2\x82\xac", false, {}},
         {"broken UTF-8 is skipped", "\xc3x", false, {{K::Char, "x"}}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(keysForText(r.text, r.hostCaps), r.want);

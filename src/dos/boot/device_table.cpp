@@ -41,10 +41,12 @@ void loadZororur(DriverCall& call) {
     s.memory = memoryInForce(startup);
 }
 
+// clang-format off
 constexpr DriverEntry kDrivers[] = {
     {"VIRTDRV", loadVirtdrv},
     {"ZORORUR", loadZororur},
 };
+// clang-format on
 
 }  // namespace
 

@@ -88,12 +88,14 @@ int ledgerScreen(ProgramEnv& env, int memoryKb) {
     c.setTextMode40();
     c.setColour(p.frame, p.background, p.background);
     c.clearScreen();
+    // clang-format off
     playLines(c, {
         {2, {{p.title, "Mivo HOME LEDGER", 13}}},
         {4, {{p.body, "Memory found:"}, {p.highlight, kb(memoryKb), 16}}},
         {5, {{p.body, "Memory needed:"}, {p.highlight, "more than " + kb(kLedgerNeedsMoreThanKb), 16}}},
         {7, {{p.label, "DATE"}, {p.label, "ENTRY", 12}, {p.label, "AMOUNT", 34}}},
     });
+    // clang-format on
     long long balance = 0;
     for (const LedgerEntry& e : ledger.entries) balance += e.cents;
     std::size_t first = ledger.entries.size() > kEntryRows ? ledger.entries.size() - kEntryRows : 0;

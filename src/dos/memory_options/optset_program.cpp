@@ -115,6 +115,7 @@ private:
     void drawOutline() {
         c_.setColour(p_.diagram);
         c_.moveCursor(kOutlineTop, 1);
+        // clang-format off
         playLines(c_, {
             {0, {{kKeep, "                     ┌────────────────┐"}}},
             {0, {{kKeep, "                     │                │"}}},
@@ -122,6 +123,7 @@ private:
             {0, {{kKeep, "                     │                │"}}},
             {0, {{kKeep, "                     └────────────────┘"}}},
         });
+        // clang-format on
     }
 
     // The status row, what the option shown gives (left of the outline) and

@@ -6,6 +6,7 @@
 namespace mivo {
 namespace {
 
+// clang-format off
 constexpr ProgramEntry kPrograms[] = {
     // The installer's screens, DISKCOPY's diskette buffers and the
     // application fill memory; the small utilities (and the BASIC loader,
@@ -17,6 +18,7 @@ constexpr ProgramEntry kPrograms[] = {
     {"BASIC", runBasicProgram},           {"SIZEUP", runSizeupProgram},
     {"QSEL", runQselProgram},             {"LEDGER", runLedgerProgram, true},
 };
+// clang-format on
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 namespace mivo {
 namespace {
 
+// clang-format off
 constexpr InternalCommand kCommands[] = {
     {"BREAK", cmdBreak}, {"CD", cmdChdir},   {"CHDIR", cmdChdir}, {"CLS", cmdCls},     {"COPY", cmdCopy},
     {"DEL", cmdDel},     {"DIR", cmdDir},    {"ECHO", cmdEcho},   {"ERASE", cmdDel},   {"EXIT", cmdExit},
@@ -14,6 +15,7 @@ constexpr InternalCommand kCommands[] = {
     {"RENAME", cmdRename}, {"RMDIR", cmdRmdir}, {"SET", cmdSet}, {"SHIFT", cmdShift}, {"TYPE", cmdType}, {"VER", cmdVer},
     {"VOL", cmdVol},
 };
+// clang-format on
 
 const InternalCommand* lookUp(std::string_view upper) {
     for (const auto& c : kCommands)

@@ -23,6 +23,7 @@ constexpr std::uint32_t kSerialNumber = 0x4D49'0360;  // fixed, so images are re
 
 // Sets DS and the stack, prints the zero-ended message that follows the code
 // through the video BIOS, waits for a key and asks the BIOS to boot again.
+// clang-format off
 constexpr std::uint8_t kStartUpCode[] = {
     0xFA,              // cli
     0x31, 0xC0,        // xor ax,ax
@@ -43,6 +44,7 @@ constexpr std::uint8_t kStartUpCode[] = {
     0xCD, 0x16,        // int 16h
     0xCD, 0x19,        // int 19h
 };
+// clang-format on
 static_assert(kCode + sizeof kStartUpCode == 0x61, "the message address in the code");
 
 constexpr std::string_view kMessage =

@@ -71,6 +71,7 @@ bool maxSteps(Options& o, const std::string& v, std::string& error) {
     return true;
 }
 
+// clang-format off
 constexpr CommandLineOption kOptions[] = {
     {"--machine", "", "DIR", "the machine folder (default: mivo-machine)", machine},
     {"--user-machine", "", "",
@@ -113,6 +114,7 @@ constexpr CommandLineOption kOptions[] = {
     {"--version", "", "", "",
      [](Options& o, const std::string&, std::string&) { return o.version = true; }},
 };
+// clang-format on
 
 // The column where an option's meaning starts in the usage text.
 constexpr std::size_t kMeaningColumn = 22;

@@ -20,6 +20,7 @@ struct Arms {
 
 // Code page 437's box characters that have a double line.
 const std::map<std::uint8_t, Arms>& doubleBoxArms() {
+    // clang-format off
     static const std::map<std::uint8_t, Arms> arms = {
         {181, {1, 1, 2, 0}}, {182, {2, 2, 1, 0}}, {183, {0, 2, 1, 0}}, {184, {0, 1, 2, 0}},
         {185, {2, 2, 2, 0}}, {186, {2, 2, 0, 0}}, {187, {0, 2, 2, 0}}, {188, {2, 0, 2, 0}},
@@ -30,6 +31,7 @@ const std::map<std::uint8_t, Arms>& doubleBoxArms() {
         {212, {1, 0, 0, 2}}, {213, {0, 1, 0, 2}}, {214, {0, 2, 0, 1}}, {215, {2, 2, 1, 1}},
         {216, {1, 1, 2, 2}},
     };
+    // clang-format on
     return arms;
 }
 

@@ -36,11 +36,13 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
     std::string now = std::to_string(cols) + "x" + std::to_string(rows);
     // Shorter forms keep both sizes as long as they can: the current size is
     // what tells the user how much larger to make it.
+    // clang-format off
     const std::array<std::string, 3> forms = {
         "Terminal too small: needs " + need + ", now " + now,
         "needs " + need + ", now " + now,
         "Too small",
     };
+    // clang-format on
     for (const std::string& f : forms)
         if (static_cast<int>(f.size()) <= cols) return f;
     return forms.back().substr(0, static_cast<std::size_t>(std::max(cols, 0)));

@@ -11,10 +11,12 @@
 // clang-format off
 EM_ASYNC_JS(void, mivo_page_await_event, (double timeoutMs), { await mivoPage.nextEvent(timeoutMs); });
 EM_ASYNC_JS(void, mivo_page_yield, (), { await mivoPage.nextTask(); });
+// clang-format off
 EM_JS(int, mivo_page_take_input, (char* buffer, int size), {
     const token = mivoPage.takeInput();
     return token ? stringToUTF8(token, buffer, size) : 0;
 });
+// clang-format on
 EM_JS(int, mivo_page_input_pending, (), { return mivoPage.inputPending() ? 1 : 0; });
 EM_JS(void, mivo_page_draw, (const unsigned char* rgba, int width, int height), {
     mivoPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
