@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "front/common/command_line.h"
-#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
+#include "front/session/headless_session.h"
 
 namespace fs = std::filesystem;
 using namespace mivo;

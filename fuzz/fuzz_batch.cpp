@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/shell/batch.h"
+#include "devices/atomic_file.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/dos_session.h"
+#include "dos/shell/batch.h"
 #include "front/headless/headless_host.h"
-#include "devices/atomic_file.h"
 
 namespace fs = std::filesystem;
 using namespace mivo;

@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAll(image, "");
 
     std::string firstFile, firstDir;
-    for (const DirEntryInfo& e : image.list(""))
-        (e.isDirectory() ? firstDir : firstFile) = e.name;
+    for (const DirEntryInfo& e : image.list("")) (e.isDirectory() ? firstDir : firstFile) = e.name;
     const std::string content(size % 5000, 'x');
     tryChange(image, [&](FatImage& i) { i.writeFile("FUZZ.TXT", content); });
     tryChange(image, [&](FatImage& i) { i.makeDirectory("FUZZDIR"); });

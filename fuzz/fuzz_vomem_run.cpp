@@ -12,12 +12,12 @@
 #include <set>
 #include <string>
 
-#include "installer/run_loop.h"
-#include "front/headless/headless_host.h"
-#include "handoff/text_file_writer.h"
-#include "handoff/resume_batch.h"
 #include "devices/atomic_file.h"
 #include "drives/folder_media.h"
+#include "front/headless/headless_host.h"
+#include "handoff/resume_batch.h"
+#include "handoff/text_file_writer.h"
+#include "installer/run_loop.h"
 
 namespace fs = std::filesystem;
 using namespace mivo;
@@ -60,9 +60,10 @@ std::string readFile(const fs::path& p) {
     return s;
 }
 
-const char* const kTokens[] = {"a", "r", "t", "d", "p", "x", "q", "Q", "R", "A", "T", "D", "P", " ",
-                               "<Esc>", "<PgDn>", "<Enter>", "<CapsLock>", "<F1>", "<Up>", "<Space>",
-                               "<Ctrl-Break>", "{A=app}", "{A=}"};
+const char* const kTokens[] = {
+    "a",       "r",   "t", "d",     "p",      "x",       "q",          "Q",    "R",    "A",       "T",
+    "D",       "P",   " ", "<Esc>", "<PgDn>", "<Enter>", "<CapsLock>", "<F1>", "<Up>", "<Space>", "<Ctrl-Break>",
+    "{A=app}", "{A=}"};
 constexpr int kMarkers[] = {0, 1, 2, 3, 4, 5, 6, 11};
 const FileOp kOps[] = {FileOp::ReadOpen, FileOp::Read, FileOp::WriteOpen, FileOp::Write, FileOp::Close};
 constexpr int kKinds[] = {53, 57, 61, 70, 71, 72};
@@ -128,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int after = m.marker.read();
     check(after == marker || (after >= 1 && after <= 5));
     if (fs::exists(root / "C" / "START.BAT")) check(validBatches().count(readFile(root / "C" / "START.BAT")) == 1);
-    if (fs::exists(root / "C" / "CONFIG.SYS")) check(readFile(root / "C" / "CONFIG.SYS") == "DEVICE=ZORORUR.COM\r\n\x1a");
+    if (fs::exists(root / "C" / "CONFIG.SYS"))
+        check(readFile(root / "C" / "CONFIG.SYS") == "DEVICE=ZORORUR.COM\r\n\x1a");
     fs::path app = root / "diskettes" / "app" / "CONFIG.SYS";
     if (fs::exists(app)) {
         std::string c = readFile(app);

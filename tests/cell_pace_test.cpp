@@ -43,8 +43,8 @@ TEST(CellPace, ACellFollowsTheOneBeforeItAlongARowAndOverTheRowsEnd) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.columns << " columns: " << c.row0 << "," << c.col0 << " then "
-                                        << c.row1 << "," << c.col1);
+        SCOPED_TRACE(testing::Message() << c.columns << " columns: " << c.row0 << "," << c.col0 << " then " << c.row1
+                                        << "," << c.col1);
         Screen screen;
         if (c.columns == 80) screen.setMode(DisplayMode::Text80);
         CellPace pace;

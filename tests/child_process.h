@@ -15,8 +15,8 @@ namespace mivo::test {
 struct ChildOptions {
     // Environment changes: a value sets the name, nullopt removes it.
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
-    bool captureOut = false;    // standard output into ChildResult::out
-    bool captureErrors = false; // standard error into ChildResult::errors
+    bool captureOut = false;     // standard output into ChildResult::out
+    bool captureErrors = false;  // standard error into ChildResult::errors
     // A guard against a hang: the child is ended by an alarm after this many
     // seconds (0: none). Not a measure of time.
     unsigned alarmSeconds = 0;

@@ -1,7 +1,8 @@
 // The printing rules and the key idioms of the console.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "front/headless/headless_host.h"
 #include "harness.h"
 
@@ -27,7 +28,7 @@ struct ConsoleFixture : ::testing::Test {
 
 struct PrintCase {
     const char* name;
-    int row, col;        // cursor before
+    int row, col;  // cursor before
     std::string text;
     Ending ending;
     int wantRow, wantCol;  // cursor after

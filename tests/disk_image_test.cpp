@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "harness.h"
 #include "drives/disk_image/fat12_geometry.h"
 #include "drives/disk_image/fat_image.h"
 #include "drives/disk_image/fat_table.h"
 #include "drives/disk_image/image_file.h"
 #include "drives/disk_image/le_bytes.h"
+#include "harness.h"
 
 namespace mivo::disk_image {
 namespace {
@@ -413,8 +413,10 @@ TEST(DiskImageFile, SavedWholeAndLoadedBackOnlyFromASound360KFile) {
         const char* name;
         ImageErrc expected;
     };
-    for (Case c : {Case{"short.img", ImageErrc::WrongImageSize}, {"pipe.img", ImageErrc::HostIo},
-                   {"null.img", ImageErrc::HostIo}, {"folder.img", ImageErrc::HostIo},
+    for (Case c : {Case{"short.img", ImageErrc::WrongImageSize},
+                   {"pipe.img", ImageErrc::HostIo},
+                   {"null.img", ImageErrc::HostIo},
+                   {"folder.img", ImageErrc::HostIo},
                    {"missing.img", ImageErrc::HostIo}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(errorOf([&] { loadImage(dir / c.name); }), c.expected);

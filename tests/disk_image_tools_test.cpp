@@ -14,11 +14,11 @@
 #include <sstream>
 
 #include "dos_fixture.h"
-#include "harness.h"
-#include "shelf/image_export.h"
 #include "drives/disk_image/dir_entry.h"
 #include "drives/disk_image/fat12_geometry.h"
 #include "drives/disk_image/image_file.h"
+#include "harness.h"
+#include "shelf/image_export.h"
 
 namespace mivo::disk_image {
 namespace {
@@ -43,15 +43,13 @@ ToolRun runTool(const std::string& command) {
     return r;
 }
 
-bool haveTool(const char* name) {
-    return runTool(std::string("command -v ") + name + " >/dev/null").status == 0;
-}
+bool haveTool(const char* name) { return runTool(std::string("command -v ") + name + " >/dev/null").status == 0; }
 
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
-#define REQUIRE_TOOLS()                                                                  \
-    do {                                                                                 \
-        if (!haveTool("fsck.fat") || !haveTool("mdir") || !haveTool("mtype"))            \
+#define REQUIRE_TOOLS()                                                                         \
+    do {                                                                                        \
+        if (!haveTool("fsck.fat") || !haveTool("mdir") || !haveTool("mtype"))                   \
             GTEST_SKIP() << "dosfstools or mtools not installed (scripts/setup installs them)"; \
     } while (0)
 
@@ -139,11 +137,11 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
     FatImage image = FatImage::blank();
     for (const Step& s : steps) {
         switch (s.kind) {
-        case Step::Write: image.writeFile(s.path, s.arg); break;
-        case Step::Remove: image.removeFile(s.path); break;
-        case Step::Rename: image.rename(s.path, s.arg); break;
-        case Step::MakeDir: image.makeDirectory(s.path); break;
-        case Step::RemoveDir: image.removeDirectory(s.path); break;
+            case Step::Write: image.writeFile(s.path, s.arg); break;
+            case Step::Remove: image.removeFile(s.path); break;
+            case Step::Rename: image.rename(s.path, s.arg); break;
+            case Step::MakeDir: image.makeDirectory(s.path); break;
+            case Step::RemoveDir: image.removeDirectory(s.path); break;
         }
     }
     saveImage(dir / "ours.img", image);
@@ -152,8 +150,8 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
     std::map<std::string, std::string> files;
     std::set<std::string> paths;
     walk(image, "", files, paths);
-    EXPECT_TRUE(paths.count("::/START.BAT") && paths.count("::/OPTSET/DEEP/LAST.DAT") &&
-                !paths.count("::/EMPTY/") && !paths.count("::/BIG.BIN"));
+    EXPECT_TRUE(paths.count("::/START.BAT") && paths.count("::/OPTSET/DEEP/LAST.DAT") && !paths.count("::/EMPTY/") &&
+                !paths.count("::/BIG.BIN"));
     EXPECT_EQ(mtoolsPaths(dir / "ours.img"), paths);
     for (const auto& [path, bytes] : files) EXPECT_EQ(mtype(dir / "ours.img", path), bytes) << path;
 }
@@ -216,11 +214,10 @@ TEST(DiskImageTools, AnImageMadeAndFilledByMtoolsIsReadAndOurChangesPassFsck) {
     std::map<std::string, std::string> files;
     std::set<std::string> paths;
     walk(image, "", files, paths);
-    EXPECT_EQ(files, (std::map<std::string, std::string>{
-                         {"/CONFIG.SYS", config},
-                         {"/ALONGF~1.BIN", longFile},
-                         {"/ANOTHE~1.TXT", config},
-                         {"/TOOLS/README.TXT", config}}));
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"/CONFIG.SYS", config},
+                                                         {"/ALONGF~1.BIN", longFile},
+                                                         {"/ANOTHE~1.TXT", config},
+                                                         {"/TOOLS/README.TXT", config}}));
     EXPECT_EQ(image.freeBytes(), 362496u - (1 + 7 + 1 + 1 + 1) * 1024u);
 
     // The installer's kind of change, and the ones a DOS session makes.
@@ -237,16 +234,16 @@ TEST(DiskImageTools, AnImageMadeAndFilledByMtoolsIsReadAndOurChangesPassFsck) {
     for (std::size_t at = kRootOffset; at < kRootOffset + kRootBytes; at += kEntryBytes) {
         const std::string& b = image.bytes();
         if (b[at] == 0) break;
-        EXPECT_FALSE(static_cast<unsigned char>(b[at]) != kDeletedMark && b[at + 11] == kAttrLongName) << "long-name piece at " << at;
+        EXPECT_FALSE(static_cast<unsigned char>(b[at]) != kDeletedMark && b[at + 11] == kAttrLongName)
+            << "long-name piece at " << at;
     }
 
     expectFsckClean(dir / "m.img");
     EXPECT_EQ(mtype(dir / "m.img", "/CONFIG.SYS"), patched);
     EXPECT_EQ(mtype(dir / "m.img", "/NEW/X.DAT"), binary(3000));
     // mtools still shows "tools" in the lower case its own entry asked for.
-    EXPECT_EQ(mtoolsPaths(dir / "m.img"),
-              (std::set<std::string>{"::/CONFIG.SYS", "::/OTHER.TXT", "::/tools/", "::/tools/READ.ME", "::/NEW/",
-                                     "::/NEW/X.DAT"}));
+    EXPECT_EQ(mtoolsPaths(dir / "m.img"), (std::set<std::string>{"::/CONFIG.SYS", "::/OTHER.TXT", "::/tools/",
+                                                                 "::/tools/READ.ME", "::/NEW/", "::/NEW/X.DAT"}));
 }
 
 }  // namespace
@@ -261,8 +258,8 @@ using disk_image::DirEntryInfo;
 using disk_image::FatImage;
 using disk_image::loadImage;
 using disk_image::runTool;
-using disk_image::ToolRun;
 using disk_image::saveImage;
+using disk_image::ToolRun;
 
 const std::string kBackupCourse = "<Space> <Space> a b {A=dos}c x {A=blank1}x n <Esc>";
 const std::string kApplicationCourse = "<PgDn> <Space> a <Space> {A=app}x";
@@ -273,8 +270,8 @@ bool haveImageTools() {
     return true;
 }
 
-#define REQUIRE_IMAGE_TOOLS()                                                                      \
-    do {                                                                                           \
+#define REQUIRE_IMAGE_TOOLS()                                                                                      \
+    do {                                                                                                           \
         if (!haveImageTools()) GTEST_SKIP() << "dosfstools or mtools not installed (scripts/setup installs them)"; \
     } while (0)
 
@@ -412,9 +409,9 @@ TEST(ImageCourses, TheApplicationCourseOnAnImageMadeByMtools) {
     fs::path app = m / "diskettes" / "app";
     fs::path img = m / "diskettes" / "app.img";
     const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
-    for (const std::string& cmd : {mt + "mformat -i " + disk_image::quoted(img) + " -C -f 360 ::",
-                                   mt + "mcopy -s -i " + disk_image::quoted(img) + " " + disk_image::quoted(app) +
-                                       "/* ::/"}) {
+    for (const std::string& cmd :
+         {mt + "mformat -i " + disk_image::quoted(img) + " -C -f 360 ::",
+          mt + "mcopy -s -i " + disk_image::quoted(img) + " " + disk_image::quoted(app) + "/* ::/"}) {
         auto t = runTool(cmd);
         ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
     }
@@ -439,8 +436,8 @@ TEST(ImageCourses, VolAndDirShowTheLabelMtoolsGaveTheImage) {
         const char* label;  // mformat's -v, or none
         const char* shown;
     };
-    for (const Row& row : {Row{"WORK DISK", " Volume in drive A is WORK DISK"},
-                           Row{nullptr, " Volume in drive A has no label"}}) {
+    for (const Row& row :
+         {Row{"WORK DISK", " Volume in drive A is WORK DISK"}, Row{nullptr, " Volume in drive A has no label"}}) {
         SCOPED_TRACE(row.shown);
         TempDir dir;
         const std::string img = disk_image::quoted(dir / "boot.img");
@@ -452,8 +449,8 @@ TEST(ImageCourses, VolAndDirShowTheLabelMtoolsGaveTheImage) {
         }
         const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
         std::string label = row.label ? std::string(" -v ") + disk_image::quoted(row.label) : "";
-        for (const std::string& cmd : {mt + "mformat -i " + img + " -C -f 360" + label + " ::",
-                                       mt + "mcopy -i " + img + files + " ::/"}) {
+        for (const std::string& cmd :
+             {mt + "mformat -i " + img + " -C -f 360" + label + " ::", mt + "mcopy -i " + img + files + " ::/"}) {
             ToolRun t = runTool(cmd);
             ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
         }
@@ -479,8 +476,8 @@ TEST(ImageCourses, DiskcopyCarriesTheLabelAndFormatTakesItAway) {
         ToolRun t = runTool(cmd);
         ASSERT_EQ(t.status, 0) << cmd << "\n" << t.out;
     }
-    const std::string copy = "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " {A=" + source.string() + "}x {A=" +
-                             target.string() + "}x n";
+    const std::string copy =
+        "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " {A=" + source.string() + "}x {A=" + target.string() + "}x n";
     RunResult r = runHeadless(dir / "m", copy, {"boot"});
     ASSERT_NE(r.trace.find("@diskcopy"), std::string::npos) << r.error;
     EXPECT_EQ(loadImage(target).volumeLabel(), "WORK DISK");
@@ -510,11 +507,11 @@ TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {
     fs::path img = dir / "boot.img";
     saveImage(img, boot);
 
-    RunResult r = bootFrom(dir / "m", img,
-                           typedLines({"md work", "copy note.txt work\\copy.txt", "copy note.txt gone.txt",
-                                       "del gone.txt", "md empty", "rd empty", "ren note.txt kept.txt", "cd work",
-                                       "copy con made.txt", "made here<F6>", "cd \\", "type kept.txt", "run",
-                                       "dir > dirlist.txt"}));
+    RunResult r =
+        bootFrom(dir / "m", img,
+                 typedLines({"md work", "copy note.txt work\\copy.txt", "copy note.txt gone.txt", "del gone.txt",
+                             "md empty", "rd empty", "ren note.txt kept.txt", "cd work", "copy con made.txt",
+                             "made here<F6>", "cd \\", "type kept.txt", "run", "dir > dirlist.txt"}));
     EXPECT_EQ(r.status, 3) << r.error;
     // TYPE stops at the first ^Z, as DOS does; the file holds it all.
     EXPECT_NE(r.dump.find("second"), std::string::npos);

@@ -8,9 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <map>
-
 #include <cstdlib>
+#include <map>
 
 #include "child_process.h"
 #include "dos_fixture.h"
@@ -228,7 +227,8 @@ std::string formatKeys(const fs::path& target) {
 // as it was, and a copy that completes holds the source's files.
 TEST(DiskcopyWhole, EitherKindOfTargetIsWholeAfterAFailurePartWay) {
     const Files source = {{"A.TXT", "a\r\n"}, {"SUB/B.TXT", std::string(3000, 'b')}, {"SUB/DEEP/C.TXT", "c\r\n"}};
-    const Files tooBig = {{"ONE.DAT", std::string(150000, '1')}, {"TWO.DAT", std::string(150000, '2')},
+    const Files tooBig = {{"ONE.DAT", std::string(150000, '1')},
+                          {"TWO.DAT", std::string(150000, '2')},
                           {"THREE.DAT", std::string(150000, '3')}};
     const Files oldTarget = {{"OLD.TXT", "the old target\r\n"}, {"KEEP/NOTE.TXT", "kept\r\n"}};
     enum class Run { Diskcopy, Format };
@@ -401,8 +401,8 @@ TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheOldTargetOrTheNewOneWhole) {
         makeTree(src, source);
         makeTree(target, kOldTarget);
         const auto oldTree = treeOf(target), newTree = treeOf(src);
-        bool killed = runKilledAt(step, {"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target),
-                                         "--dump", (out / "dump").string()});
+        bool killed = runKilledAt(step, {"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target), "--dump",
+                                         (out / "dump").string()});
         auto after = treeOf(target);
         EXPECT_TRUE(after == oldTree || after == newTree);
         sawOld = sawOld || after == oldTree;
@@ -440,9 +440,9 @@ TEST(DiskcopyWhole, AKillAtAnyStepLeavesTheTargetImageOldOrNew) {
         ChildOptions options;
         options.env.push_back({"MIVO_TEST_KILL_AT_STEP", std::to_string(step)});
         options.alarmSeconds = 120;
-        ChildResult run = runMivoProcess({"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target),
-                                          "--dump", (out / "dump").string()},
-                                         options);
+        ChildResult run = runMivoProcess(
+            {"boot", "--machine", m.string(), "--keys", diskcopyKeys(src, target), "--dump", (out / "dump").string()},
+            options);
         ASSERT_FALSE(run.hung);
         const std::string after = readBytes(target);
         ASSERT_NO_THROW(disk_image::FatImage::fromBytes(after)) << "a sound image at every step";

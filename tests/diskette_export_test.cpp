@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iterator>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "devices/atomic_file.h"
-#include "shelf/image_export.h"
 #include "drives/drive.h"
+#include "harness.h"
+#include "shelf/image_export.h"
 
 namespace mivo {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "front/common/command_line.h"
-#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
+#include "front/session/headless_session.h"
 #include "harness.h"
 
 namespace mivo::test {
@@ -20,7 +20,8 @@ struct Insertion {
 
 std::string withPaths(std::string s, const fs::path& machine, const fs::path& outside) {
     for (auto [word, path] : {std::pair{"MACHINE", machine}, std::pair{"OUTSIDE", outside}}) {
-        for (auto p = s.find(word); p != std::string::npos; p = s.find(word)) s.replace(p, std::string(word).size(), path.string());
+        for (auto p = s.find(word); p != std::string::npos; p = s.find(word))
+            s.replace(p, std::string(word).size(), path.string());
     }
     return s;
 }

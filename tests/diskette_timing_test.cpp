@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 
-#include "front/headless/headless_host.h"
-#include "harness.h"
 #include "drives/disk_image/image_file.h"
 #include "drives/folder_media.h"
 #include "drives/image_media.h"
+#include "front/headless/headless_host.h"
+#include "harness.h"
 #include "machine/machine.h"
 
 namespace mivo::test {

@@ -2,7 +2,6 @@
 // older shelf left as it is, and the built-in diskettes put back as they
 // came with the ones there before kept under new names.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -64,8 +63,8 @@ TEST(ShippedShelf, ANewShelfHasOptionsAndDosWriteProtectedAndAnOlderShelfIsLeftA
 struct PutBackRow {
     const char* what;
     std::function<void(const fs::path& shelf)> change;
-    const char* keysBefore;  // typed in the same burst, before the put-back
-    std::vector<std::string> events;  // in the trace, in this order
+    const char* keysBefore;                   // typed in the same burst, before the put-back
+    std::vector<std::string> events;          // in the trace, in this order
     std::map<std::string, std::string> kept;  // the name each one put back is kept under -> a file that shows it
 };
 
@@ -119,10 +118,11 @@ TEST(PutBack, TheChangedBuiltInDiskettesComeBackAsTheyShipAndTheOldOnesStay) {
         if (HasFatalFailure()) return;
         std::map<std::string, std::string> before;
         for (const auto& [name, file] : row.kept)
-            before[name] = readBytes(file.empty() ? shelf / "app.img" : shelf / (name.substr(0, name.find('-'))) / file);
+            before[name] =
+                readBytes(file.empty() ? shelf / "app.img" : shelf / (name.substr(0, name.find('-'))) / file);
         // An export after the put-back shows what drive A: holds then (a folder diskette exports).
-        std::string keys = std::string(row.keysBefore) + "<PutBackDiskettes>" + (row.kept.count("app-old1.img") ? "<ExportImage>" : "") +
-                           " <PowerOff>";
+        std::string keys = std::string(row.keysBefore) + "<PutBackDiskettes>" +
+                           (row.kept.count("app-old1.img") ? "<ExportImage>" : "") + " <PowerOff>";
         RunResult r = runHeadless(m, keys, {"boot"});
         ASSERT_EQ(r.status, 0) << r.error;
         std::string events;

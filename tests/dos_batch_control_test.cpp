@@ -94,8 +94,8 @@ TEST(BatchControl, ADiskErrorReadingTheBatchAsksAbortRetryIgnore) {
     EXPECT_EQ(screenLines(r.dump), (std::vector<std::string>{"one", "two", "A>"}));  // retried
 
     r = bootFrom(dir / "m", a, "a", {"--fault", "A:read-open:71"});
-    EXPECT_EQ(screenLines(r.dump), (std::vector<std::string>{"Not ready error reading drive A",
-                                                              "Abort, Retry, Ignore? a", "", "A>"}));
+    EXPECT_EQ(screenLines(r.dump),
+              (std::vector<std::string>{"Not ready error reading drive A", "Abort, Retry, Ignore? a", "", "A>"}));
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ namespace {
 struct BatchCase {
     const char* name;
     std::string autoexec;
-    Files files;                       // more files on the diskette
-    std::vector<std::string> screen;   // the screen's rows when the prompt waits
-    Files expectFiles;                 // files on the diskette afterwards (kAbsent: none)
-    std::string keys = {};             // typed while the batch runs (a key script)
+    Files files;                      // more files on the diskette
+    std::vector<std::string> screen;  // the screen's rows when the prompt waits
+    Files expectFiles;                // files on the diskette afterwards (kAbsent: none)
+    std::string keys = {};            // typed while the batch runs (a key script)
 };
 
 const std::string kAbsent = "<absent>";
@@ -68,11 +68,7 @@ std::vector<BatchCase> batchCases() {
          {},
          {"reached", "A>"},
          {}},
-        {"MissingLabelEndsTheBatch",
-         kHead + "GOTO NOWHERE\r\nECHO after\r\n",
-         {},
-         {"Label not found", "A>"},
-         {}},
+        {"MissingLabelEndsTheBatch", kHead + "GOTO NOWHERE\r\nECHO after\r\n", {}, {"Label not found", "A>"}, {}},
         {"IfExistAndIfNotExist",
          kHead + "IF EXIST HERE.TXT ECHO here\r\nIF EXIST GONE.TXT ECHO gone\r\nIF NOT EXIST GONE.TXT ECHO "
                  "not gone\r\nIF EXIST A:\\SUB\\*.DAT ECHO pattern\r\nIF NOT EXIST HERE.TXT ECHO wrong\r\n",
@@ -100,11 +96,7 @@ std::vector<BatchCase> batchCases() {
          {},
          {"Bad command or file name", "Bad command or file name", "goes on", "A>"},
          {}},
-        {"TheByte26EndsTheFile",
-         kHead + "ECHO one\r\nECHO two\x1a" + "ECHO three\r\n",
-         {},
-         {"one", "two", "A>"},
-         {}},
+        {"TheByte26EndsTheFile", kHead + "ECHO one\r\nECHO two\x1a" + "ECHO three\r\n", {}, {"one", "two", "A>"}, {}},
         {"ALongLineRunsCutTo127AndTheNextLineFollows",
          kHead + "ECHO " + x200 + "\r\nECHO next\r\n",
          {},
@@ -135,10 +127,13 @@ std::vector<BatchCase> batchCases() {
          kHead + "ECHO new>>OLD.TXT\r\nECHO more>>Z.TXT\r\nECHO first>>NEW.TXT\r\nREM>>KEEP.TXT\r\n",
          {{"OLD.TXT", "old\x1amid"}, {"Z.TXT", "text\r\n\x1a"}, {"KEEP.TXT", "kept\x1a"}},
          {"A>"},
-         {{"OLD.TXT", "old\x1amidnew\r\n"}, {"Z.TXT", "text\r\nmore\r\n"}, {"NEW.TXT", "first\r\n"},
+         {{"OLD.TXT", "old\x1amidnew\r\n"},
+          {"Z.TXT", "text\r\nmore\r\n"},
+          {"NEW.TXT", "first\r\n"},
           {"KEEP.TXT", "kept\x1a"}}},
         {"MdOfATakenNameOrUnderAMissingFolderIsRefusedAndTheBatchGoesOn",
-         kHead + "MD SUB\r\nMD SUB\r\nMD X.TXT\r\nMD NONE\\DEEP\r\nMD CON\r\nMD SUB\\PRN\r\nMD SUB\\DEEP\r\nECHO goes on\r\n",
+         kHead + "MD SUB\r\nMD SUB\r\nMD X.TXT\r\nMD NONE\\DEEP\r\nMD CON\r\nMD SUB\\PRN\r\nMD SUB\\DEEP\r\nECHO goes "
+                 "on\r\n",
          {{"X.TXT", "x"}},
          {"Unable to create directory", "Unable to create directory", "Unable to create directory",
           "Unable to create directory", "Unable to create directory", "goes on", "A>"},
@@ -161,8 +156,10 @@ std::vector<BatchCase> batchCases() {
          {"hello, you! 50%", "COMSPEC=A:\\COMMAND.COM", "GREET=hello", "WHO=you", "[]", "Syntax error", "A>"},
          {}},
         {"AFullEnvironmentRefusesAndKeepsWhatItHeld",
-         kHead + "SET A=" + std::string(100, 'a') + "\r\nSET B=" + std::string(40, 'b') + "\r\nSET B=short\r\n"
-                 "SET A=\r\nSET C=" + std::string(40, 'c') + "\r\nECHO %B% %C%\r\n",
+         kHead + "SET A=" + std::string(100, 'a') + "\r\nSET B=" + std::string(40, 'b') +
+             "\r\nSET B=short\r\n"
+             "SET A=\r\nSET C=" +
+             std::string(40, 'c') + "\r\nECHO %B% %C%\r\n",
          {},
          {"Out of environment space", "short " + std::string(34, 'c'), std::string(6, 'c'), "A>"},
          {}},

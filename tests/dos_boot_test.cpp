@@ -82,11 +82,10 @@ TEST(Boot, WithoutTheCommandInterpreterTheMachineHaltsUntilARestart) {
 
 TEST(Boot, ConfigSysLoadsDriversAndReportsBadLines) {
     TempDir dir;
-    fs::path a = makeBootDiskette(
-        dir / "a", {{"CONFIG.SYS", dosText({"files=10", "DEVICE=MISSING.COM", "NONSENSE", "device = virtdrv.com 40",
-                                                "DEVICE=JUNK.SYS"})},
-                    {"VIRTDRV.COM", driverFile("VIRTDRV", "", 1792)},
-                    {"JUNK.SYS", "not a driver"}});
+    fs::path a = makeBootDiskette(dir / "a", {{"CONFIG.SYS", dosText({"files=10", "DEVICE=MISSING.COM", "NONSENSE",
+                                                                      "device = virtdrv.com 40", "DEVICE=JUNK.SYS"})},
+                                              {"VIRTDRV.COM", driverFile("VIRTDRV", "", 1792)},
+                                              {"JUNK.SYS", "not a driver"}});
     RunResult r = bootFrom(dir / "m", a, typed("c:") + " " + typed("chkdsk"));
     std::string text = screenText(r.dump);
     for (const char* line : {"Bad or missing MISSING.COM", "Unrecognized command in CONFIG.SYS",

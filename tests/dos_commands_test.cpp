@@ -1,11 +1,12 @@
 // The DOS commands at the prompt, case by case: what they print and what they
 // leave on the diskettes. Each case boots a diskette without AUTOEXEC.BAT
 // (so the prompt comes at once) and types its command lines.
-#include <cstdlib>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <set>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 
 #include "dos/disks/file_ops.h"
 #include "dos_fixture.h"
@@ -42,7 +43,11 @@ std::vector<CommandCase> commandCases() {
          {"A:A.TXT", "A:B.TXT", "        1 File(s) copied"},
          {{"ALL.DOC", "a\r\nb\r\n\x1a"}}},
         {"CopyOfAMissingFile", {}, {"copy nosuch.txt c:"}, {"File not found", "        0 File(s) copied"}, {}},
-        {"CopyOntoItself", {{"X.TXT", "x"}}, {"copy x.txt a:"}, {"File cannot be copied onto itself", "        0 File(s) copied"}, {}},
+        {"CopyOntoItself",
+         {{"X.TXT", "x"}},
+         {"copy x.txt a:"},
+         {"File cannot be copied onto itself", "        0 File(s) copied"},
+         {}},
         {"CopyToAFullDisk",
          {{"BIG.DAT", big}},
          {"copy big.dat c:", "dir c:"},
@@ -74,15 +79,22 @@ std::vector<CommandCase> commandCases() {
          {}},
         {"TypeStopsAtTheByte26", {{"X.TXT", "one\r\ntwo\r\n\x1ahidden"}}, {"type x.txt"}, {"one", "two", "A>"}, {}},
         {"VerAndVol", {}, {"ver", "vol"}, {"Mivo DOS Version 2.10", " Volume in drive A has no label"}, {}},
-        {"DriveChanges",
+        {"DriveChanges", {}, {"c:", "b:"}, {"A>c:", "Invalid drive", "A>b:", "Invalid drive", "A>"}, {}},
+        {"DriveChangeToTheMemoryDisk",
          {},
-         {"c:", "b:"},
-         {"A>c:", "Invalid drive", "A>b:", "Invalid drive", "A>"},
+         {"c:", "dir"},
+         {"A>c:", "C>dir", "Directory of  C:\\", "File not found"},
+         {},
+         true},
+        {"ModeSelectsTheDisplay",
+         {{"MODE.COM", programFile("MODE", "", 600)}},
+         {"mode xx", "mode bw80"},
+         {"Invalid parameters"},
          {}},
-        {"DriveChangeToTheMemoryDisk", {}, {"c:", "dir"}, {"A>c:", "C>dir", "Directory of  C:\\", "File not found"}, {}, true},
-        {"ModeSelectsTheDisplay", {{"MODE.COM", programFile("MODE", "", 600)}}, {"mode xx", "mode bw80"}, {"Invalid parameters"}, {}},
         {"MorePagesItsInput",
-         {{"MORE.COM", programFile("MORE", "", 400)}, {"LONG.TXT", [] {
+         {{"MORE.COM", programFile("MORE", "", 400)},
+          {"LONG.TXT",
+           [] {
                std::string t;
                for (int i = 1; i <= 30; ++i) t += "line " + std::to_string(i) + "\r\n";
                return t;
@@ -98,13 +110,13 @@ std::vector<CommandCase> commandCases() {
         {"LineEditingKeys",
          {},
          {"verr<Backspace>", "<F3>", "xyz<Esc>ver", "<F1><F1>"},
-         {"Mivo DOS Version 2.10", "A>ver", "Mivo DOS Version 2.10", "A>xyz\\", "Mivo DOS Version 2.10",
-          "A>ve", "Bad command or file name"},
+         {"Mivo DOS Version 2.10", "A>ver", "Mivo DOS Version 2.10", "A>xyz\\", "Mivo DOS Version 2.10", "A>ve",
+          "Bad command or file name"},
          {}},
         {"DirectoriesAreMadeEnteredAndRemoved",
          {},
-         {"md work", "cd work", "copy con a.txt", "x<F6>", "cd", "cd \\", "rd work", "del work\\a.txt", "y",
-          "rd work", "dir"},
+         {"md work", "cd work", "copy con a.txt", "x<F6>", "cd", "cd \\", "rd work", "del work\\a.txt", "y", "rd work",
+          "dir"},
          {"A:\\WORK", "Invalid path, not directory,", "or directory not empty", "File(s)"},
          {{"WORK", kAbsent}}},
         {"RenameKeepsTheContent",
@@ -124,7 +136,9 @@ std::vector<CommandCase> commandCases() {
          {}},
         {"AnAppendNeedsRoomOnlyForItsGrowth",
          // About 10K free: the diskette holds the three and the system files.
-         {{"BIG.TXT", std::string(150000, 'b')}, {"X.TXT", std::string(60000, 'x')}, {"FILL.DAT", std::string(100000, 'f')}},
+         {{"BIG.TXT", std::string(150000, 'b')},
+          {"X.TXT", std::string(60000, 'x')},
+          {"FILL.DAT", std::string(100000, 'f')}},
          {"echo hi>>big.txt", "copy fill.dat new.dat"},
          {"Insufficient disk space"},
          {{"BIG.TXT", std::string(150000, 'b') + "hi\r\n"}, {"NEW.DAT", kAbsent}}},
@@ -173,8 +187,9 @@ TEST(CommandsOnTheMachine, NothingOutsideADriveIsReached) {
     fs::path a = makeBootDiskette(dir / "a", withMemoryDisk({}));
     fs::create_symlink(dir / "secret.txt", a / "LINK.TXT");
     fs::create_directory_symlink(dir.path(), a / "UP");
-    RunResult r = bootFrom(dir / "m", a, typedLines({"type link.txt", "copy link.txt c:", "dir up", "copy up\\secret.txt c:",
-                                                     "del link.txt", "copy a:..\\secret.txt c:"}));
+    RunResult r = bootFrom(dir / "m", a,
+                           typedLines({"type link.txt", "copy link.txt c:", "dir up",
+                                       "copy up\\secret.txt c:", "del link.txt", "copy a:..\\secret.txt c:"}));
     ASSERT_EQ(r.status, 3);
     EXPECT_EQ(readBytes(dir / "secret.txt"), "classified");
     EXPECT_TRUE(fs::is_symlink(a / "LINK.TXT"));
@@ -205,7 +220,8 @@ TEST(CommandsOnTheMachine, ModeBw80GivesEightyColumns) {
 TEST(CommandsOnTheMachine, PrintSendsFilesToThePrinter) {
     TempDir dir;
     fs::path a = makeBootDiskette(dir / "a", {{"PRINT.COM", programFile("PRINT", "", 900)}, {"X.TXT", "text\r\n\x1a"}});
-    RunResult r = bootFrom(dir / "m", a, typedLines({"print x.txt", "print x.txt", "print nosuch.txt", "echo direct>prn"}));
+    RunResult r =
+        bootFrom(dir / "m", a, typedLines({"print x.txt", "print x.txt", "print nosuch.txt", "echo direct>prn"}));
     EXPECT_EQ(readBytes(dir / "m" / "printer.txt"), "text\r\n\ftext\r\n\fdirect\r\n");
     std::string text = screenText(r.dump);
     EXPECT_NE(text.find("Resident part of PRINT installed\n  A:\\X.TXT is currently being printed"), std::string::npos);
@@ -247,7 +263,8 @@ TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (full ? " out of paper" : " cannot write"));
             TempDir dir;
-            fs::path a = makeBootDiskette(dir / "a", {{"X.TXT", "text\r\n\x1a"}, {"PRINT.COM", programFile("PRINT", "", 900)}});
+            fs::path a =
+                makeBootDiskette(dir / "a", {{"X.TXT", "text\r\n\x1a"}, {"PRINT.COM", programFile("PRINT", "", 900)}});
             fs::path printer = dir / "m" / "printer.txt";
             std::uintmax_t size = 0;
             if (full) {
@@ -265,7 +282,8 @@ TEST(CommandsOnTheMachine, EveryPrinterPathReportsAFailingPrinter) {
                 }
             }
             RunResult r = bootFrom(dir / "m", a, typed(c.command) + " " + c.answer);
-            if (!full && std::system(("chattr -i '" + printer.string() + "'").c_str()) != 0) ADD_FAILURE() << "chattr -i failed";
+            if (!full && std::system(("chattr -i '" + printer.string() + "'").c_str()) != 0)
+                ADD_FAILURE() << "chattr -i failed";
             ASSERT_EQ(r.status, 3) << r.error;
             std::string text = screenText(r.dump);
             std::size_t at = 0;
@@ -296,7 +314,8 @@ TEST(CommandsOnTheMachine, EachCommandInterpreterHoldsMemoryUntilThereIsNoRoomFo
     std::string all = r.trace;
     // 128K for programs: DOS holds 24K, each interpreter 4,256 bytes more;
     // one needs 16K free to start, so 22 start and the rest are refused.
-    for (const char* want : {"   106496 bytes free", "   102240 bytes free", "    12864 bytes free", "    17120 bytes free"}) {
+    for (const char* want :
+         {"   106496 bytes free", "   102240 bytes free", "    12864 bytes free", "    17120 bytes free"}) {
         auto found = all.find(want);
         EXPECT_NE(found, std::string::npos) << want;
         if (found != std::string::npos) all.erase(0, found);
@@ -309,8 +328,9 @@ TEST(CommandsOnTheMachine, DiskcopyAndFormatWorkOnTheShelf) {
     fs::path m = dir / "m";
     // Boot the DOS diskette: FORMAT /S makes blank2 bootable, DISKCOPY then
     // copies the DOS diskette onto blank1, with its prompts.
-    RunResult r = runHeadless(m, "{A=dos}<Ctrl-Alt-Del> " + typed("format /s") + " {A=blank2}<Enter> n {A=dos}" +
-                                     typed("diskcopy") + " x {A=blank1}x y x {A=blank2}x n",
+    RunResult r = runHeadless(m,
+                              "{A=dos}<Ctrl-Alt-Del> " + typed("format /s") + " {A=blank2}<Enter> n {A=dos}" +
+                                  typed("diskcopy") + " x {A=blank1}x y x {A=blank2}x n",
                               {"boot"});
     ASSERT_EQ(r.status, 3) << r.error;
     fs::path shelf = m / "diskettes";
@@ -326,7 +346,8 @@ TEST(CommandsOnTheMachine, DiskcopyOntoAWriteProtectedTargetEndsTheCopy) {
     TempDir dir;
     fs::path m = dir / "m";
     runHeadless(m, "<PowerOff>", {"boot"});  // makes the shelf
-    fs::permissions(m / "diskettes" / "blank1", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(m / "diskettes" / "blank1",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     RunResult r = runHeadless(m, "{A=dos}<Ctrl-Alt-Del> " + typed("diskcopy") + " x {A=blank1}x n", {"boot"});
     std::string text = screenText(r.dump);
@@ -380,7 +401,8 @@ TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttrib
         base.resize(9, ' ');
         EXPECT_EQ(dirList.find("\n" + base) != std::string::npos, e.listed) << e.name << "\n" << dirList;
     }
-    for (const char* never : {"HIDDIR", "MIVOBIO", "MIVODOS"}) EXPECT_EQ(dirList.find(never), std::string::npos) << never;
+    for (const char* never : {"HIDDIR", "MIVOBIO", "MIVODOS"})
+        EXPECT_EQ(dirList.find(never), std::string::npos) << never;
     EXPECT_NE(dirList.find("\nCOMMAND  COM"), std::string::npos) << dirList;
     EXPECT_NE(copyList.find("        4 File(s) copied"), std::string::npos) << copyList;
     // The two system files, SECRET.TXT, SYSTEM.DAT and BOTH.TXT.

@@ -56,8 +56,9 @@ TEST(Course, TheBackupCourseMakesTheEnhancedDosBackup) {
     EXPECT_EQ(screenLines(r.dump).back(), "C>");
     std::string events;
     for (const auto& e : traceEvents(r.trace)) events += e + "\n";
-    for (const char* e : {"@marker 1\n", "@marker 2\n", "@marker 3\n", "@run A:\\DISKCOPY.COM\n",
-                          "@command DEL A:BASIC.COM\n", "@batch-end C:\\START.BAT\n@hint restart A backup\n@wait prompt\n"})
+    for (const char* e :
+         {"@marker 1\n", "@marker 2\n", "@marker 3\n", "@run A:\\DISKCOPY.COM\n", "@command DEL A:BASIC.COM\n",
+          "@batch-end C:\\START.BAT\n@hint restart A backup\n@wait prompt\n"})
         EXPECT_NE(events.find(e), std::string::npos) << e;
 }
 
@@ -91,15 +92,15 @@ TEST(Course, TheApplicationCourseInstallsTheDriverOnTheApplicationDiskette) {
     EXPECT_EQ(textBefore26(readBytes(app / "CONFIG.SYS")), "DEVICE=ZORORUR.COM\r\nFILES=10\r\nBUFFERS=8\r\n");
     EXPECT_EQ(readBytes(app / "ZORORUR.COM"), readBytes(options / "ZORORUR.COM"));
     EXPECT_EQ(readBytes(app / "VIRTDRV.COM"), readBytes(options / "VIRTDRV.COM"));
-    EXPECT_EQ(readBytes(app / "DUMMY"), "");  // the messages went to C:DUMMY
+    EXPECT_EQ(readBytes(app / "DUMMY"), "");      // the messages went to C:DUMMY
     EXPECT_EQ(readBytes(m / "C" / "DUMMY"), "");  // the restart emptied the memory disk
     EXPECT_EQ(readMarker(m), 0);                  // and forgot the marker
 
     std::string events;
     for (const auto& e : traceEvents(r.trace)) events += e + "\n";
     for (const char* e : {"@marker 4\n@write C:START.BAT 164\n", "@write a:config.sys 128\n@marker 5\n",
-                          "@command COPY ZORORUR.COM A:>DUMMY\n@command vomem\n", "@wait restart\n@restart\n@boot A app\n",
-                          "@driver ZORORUR\n", "@run A:\\LEDGER.EXE\n"})
+                          "@command COPY ZORORUR.COM A:>DUMMY\n@command vomem\n",
+                          "@wait restart\n@restart\n@boot A app\n", "@driver ZORORUR\n", "@run A:\\LEDGER.EXE\n"})
         EXPECT_NE(events.find(e), std::string::npos) << e;
     // The application finds the expanded memory and runs.
     EXPECT_NE(screenText(r.dump).find("Memory found:  384KB"), std::string::npos) << screenText(r.dump);

@@ -47,7 +47,8 @@ inline std::string typed(const std::string& line) {
         if (c == '<') {
             auto close = line.find('>', i);
             bool named = close != std::string::npos && close > i + 1 &&
-                         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-", i + 1) == close;
+                         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-",
+                                                i + 1) == close;
             if (named) {
                 out += line.substr(i, close - i + 1);
                 i = close;

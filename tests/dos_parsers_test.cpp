@@ -192,14 +192,14 @@ TEST(CommandLineSplit, ArgumentsSplitAtDelimitersAndSwitchesStandAlone) {
 
 // Current directories from a table: A: is current, in \OPTSET; other drives at their root.
 class TableDirectories final : public CurrentDirectories {
-public:
+  public:
     char currentDrive() const override { return 'A'; }
     std::string currentDir(char drive) const override {
         auto it = dirs_.find(drive);
         return it == dirs_.end() ? "\\" : it->second;
     }
 
-private:
+  private:
     std::map<char, std::string> dirs_ = {{'A', "\\OPTSET"}, {'C', "\\SUB\\DEEP"}};
 };
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <map>
 
-#include "harness.h"
 #include "drives/disk_image/fat12_geometry.h"
 #include "drives/disk_image/image_file.h"
 #include "drives/drive.h"
+#include "harness.h"
 
 namespace mivo {
 namespace {
@@ -60,8 +60,7 @@ struct BothMedia : ::testing::TestWithParam<Media> {
     }
     std::string listing(const std::string& dosDir) {
         std::string out;
-        for (const auto& e : a.list(dosDir))
-            out += e.name + (e.isDirectory ? "/" : ":" + std::to_string(e.size)) + " ";
+        for (const auto& e : a.list(dosDir)) out += e.name + (e.isDirectory ? "/" : ":" + std::to_string(e.size)) + " ";
         return out;
     }
     void protect(bool on) {
@@ -239,7 +238,9 @@ struct ImageDrive : ::testing::Test {
     Drive a{'A', &faults};
     std::vector<std::string> told;
     fs::path file = dir / "disk.img";
-    void SetUp() override { a.onHostFailure([this](const std::string& s) { told.push_back(s); }); }
+    void SetUp() override {
+        a.onHostFailure([this](const std::string& s) { told.push_back(s); });
+    }
 };
 
 TEST_F(ImageDrive, ChangesAreSavedWholeWhenTheDriveSavesKeepingTheFileMode) {

@@ -1,23 +1,24 @@
 // The DOS drive layer: names, confinement, error kinds, faults and atomic
 // replacement.
-#include <gtest/gtest.h>
+#include "drives/drive.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "child_process.h"
-#include "harness.h"
 #include "drives/dos_name.h"
-#include "drives/drive.h"
+#include "harness.h"
 
 namespace mivo {
 namespace {
 
 using test::holdsTemporaryFile;
-using test::readBytes;
 using test::kindOf;
+using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
 

@@ -8,7 +8,8 @@ namespace mivo::test {
 namespace {
 
 TEST(FastDrive, ACourseLeavesTheSameTraceDumpAndFiles) {
-    const std::string keys = "<Space> a b {A=dos}c d e {A=blank1}f n <Esc> <Ctrl-Alt-Del> OPTSET<Enter> <Space> <Enter>";
+    const std::string keys =
+        "<Space> a b {A=dos}c d e {A=blank1}f n <Esc> <Ctrl-Alt-Del> OPTSET<Enter> <Space> <Enter>";
     TempDir real, fast;
     RunResult a = runHeadless(real / "m", keys, {"boot"});
     RunResult b = runHeadless(fast / "m", keys, {"boot", "--fast-drive"});

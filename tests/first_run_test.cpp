@@ -16,8 +16,7 @@ TEST(FirstRun, WritesConfigBatchAndMarkerAndLeavesTheTitleScreen) {
     EXPECT_EQ(readBytes(m / "C" / "START.BAT").size(), 586u);
     EXPECT_EQ(readMarker(m), 1);
     expectGolden("title.dump", r.dump);
-    EXPECT_NE(r.trace.find("@marker 1\n@write C:config.sys 21\n@write C:START.BAT 586\n@end end\n"),
-              std::string::npos);
+    EXPECT_NE(r.trace.find("@marker 1\n@write C:config.sys 21\n@write C:START.BAT 586\n@end end\n"), std::string::npos);
 }
 
 TEST(FirstRun, UnknownMarkerValuesStartAFirstRunWithTheirOwnBatchForm) {

@@ -29,9 +29,9 @@ std::map<std::string, std::string> shipped(const std::string& name) {
 
 struct ForgottenSwap {
     const char* name;
-    const char* keys;     // from power-on on a new machine; the swap left out
-    const char* golden;   // the screen the run ends on
-    const char* event;    // a trace event that shows what the batch did instead
+    const char* keys;    // from power-on on a new machine; the swap left out
+    const char* golden;  // the screen the run ends on
+    const char* event;   // a trace event that shows what the batch did instead
 };
 
 TEST(ForgottenSwap, TheOptionsDisketteIsUnchangedAndTheScreenAsksAgain) {

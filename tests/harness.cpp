@@ -8,16 +8,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "installer/start_run.h"
-#include "front/common/command_line.h"
-#include "front/headless/screen_dump.h"
-#include "front/common/machine_setup.h"
-#include "front/session/headless_session.h"
-#include "front/headless/headless_host.h"
-#include "installer/run_loop.h"
 #include "drives/disk_error.h"
 #include "drives/drive.h"
 #include "drives/folder_media.h"
+#include "front/common/command_line.h"
+#include "front/common/machine_setup.h"
+#include "front/headless/headless_host.h"
+#include "front/headless/screen_dump.h"
+#include "front/session/headless_session.h"
+#include "installer/run_loop.h"
+#include "installer/start_run.h"
 #include "shelf/machine_folder.h"
 
 namespace mivo::test {

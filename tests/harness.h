@@ -12,7 +12,7 @@ namespace mivo::test {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -33,8 +33,7 @@ struct RunResult {
 
 // Runs `mivo <args...> --keys KEYS --dump D --trace T` in-process on `machine`.
 // `args` begins with "vomem" or "boot" and may add options.
-RunResult runHeadless(const fs::path& machine, const std::string& keys,
-                      std::vector<std::string> args = {"vomem"});
+RunResult runHeadless(const fs::path& machine, const std::string& keys, std::vector<std::string> args = {"vomem"});
 
 // One run of "mivo vomem" in-process that goes, after start-up, to the screen
 // step `first` instead of the stage's first screen (a screen reached through

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "front/common/command_line.h"
 #include "dos_fixture.h"
+#include "front/common/command_line.h"
 #include "front/session/headless_session.h"
 #include "harness.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 // A tmpfs of `kib` KiB at `dir`, unmounted at the end.
 class SmallDisk {
-public:
+  public:
     SmallDisk(const fs::path& dir, int kib) : dir_(dir) {
         fs::create_directories(dir);
         std::string options = "size=" + std::to_string(kib) + "k";
@@ -40,7 +40,7 @@ public:
         }
     }
 
-private:
+  private:
     fs::path dir_;
     bool mounted_ = false;
     std::string why_;
@@ -105,8 +105,13 @@ TEST(HostFailureNotice, AStreamWriteOnAFullHostDiskIsSaid) {
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.why();
     fs::path a = makeBootDiskette(dir / "small" / "a", {{"KEEP.TXT", "kept\r\n"}});
     disk.fill();
-    std::vector<std::string> args = {"boot", "--machine", (dir / "m").string(), "--drive", "A=" + a.string(),
-                                     "--keys", typedLines({"echo hi>out.txt", "echo still here"})};
+    std::vector<std::string> args = {"boot",
+                                     "--machine",
+                                     (dir / "m").string(),
+                                     "--drive",
+                                     "A=" + a.string(),
+                                     "--keys",
+                                     typedLines({"echo hi>out.txt", "echo still here"})};
     Options o;
     std::string err;
     ASSERT_TRUE(parseCommandLine(args, o, err)) << err;

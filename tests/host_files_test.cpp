@@ -2,8 +2,8 @@
 // machine's own files, a diskette's files, the key script and the font. None
 // of them is waited on or read without end. FIFOs and devices are made in a
 // temporary folder (the zero device's numbers for an endless one).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -36,8 +36,8 @@ TEST(HostFiles, NothingButARegularFileIsReadWhole) {
         std::function<void(const fs::path& m, const fs::path& dir)> make;
         std::vector<std::string> args;  // the command, then its options
         std::string env;
-        int status;            // the exit status wanted
-        const char* message;   // a piece of what standard error says, or ""
+        int status;           // the exit status wanted
+        const char* message;  // a piece of what standard error says, or ""
     };
     const std::string boot = "{A=dos}<Ctrl-Alt-Del>";
     // clang-format off

@@ -1,10 +1,11 @@
 // The application-diskette install flow, headless: the advice screen and its
 // keys, the loading screen and the stage-4 hand-off, the stage-4 patch, the
 // retry after an error, and Esc back to the main menu.
+#include "app_install/install_flow.h"
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "app_install/install_flow.h"
 #include "screens/screens.h"
 
 namespace mivo::test {
@@ -123,8 +124,8 @@ TEST(InstallStage4, EscAtThePatchPromptGoesToTheMainMenu) {
 TEST(InstallStage4, FromTheMenuInAStageFourRunThereIsNoHandOff) {
     TestMachine mc(4);
     fs::path app = mc.diskette("app", "FILES=10\r\n\x1a");
-    StepRunResult r = runHeadlessFrom(mc.m, "<Space> <Space>", Step{installAdvice},
-                                      {"vomem", "--drive", "A=" + app.string()});
+    StepRunResult r =
+        runHeadlessFrom(mc.m, "<Space> <Space>", Step{installAdvice}, {"vomem", "--drive", "A=" + app.string()});
     EXPECT_EQ(r.status, 0) << r.error;
     EXPECT_EQ(r.state.enteredAsStage4, 0);
     EXPECT_EQ(readBytes(mc.m / "C" / "START.BAT"), kOldBatch);
@@ -139,8 +140,8 @@ TEST(InstallStage4, FromTheMenuInAStageFourRunThereIsNoHandOff) {
 TEST(InstallStage4, WithoutConfigFromTheMenuTheMessageTakesTwoRows) {
     TestMachine mc(4);
     fs::path app = mc.diskette("app", std::nullopt);
-    StepRunResult r = runHeadlessFrom(mc.m, "<Space> <Space>", Step{installAdvice},
-                                      {"vomem", "--drive", "A=" + app.string()});
+    StepRunResult r =
+        runHeadlessFrom(mc.m, "<Space> <Space>", Step{installAdvice}, {"vomem", "--drive", "A=" + app.string()});
     EXPECT_EQ(r.status, 3);
     EXPECT_FALSE(fs::exists(app / "CONFIG.SYS"));
     expectGolden("install/error_two_rows.dump", r.dump);
@@ -154,9 +155,9 @@ TEST(InstallStage4, ARetryBlanksTheOldMessageFirst) {
                     fs::perm_options::remove);
     fs::path good = mc.diskette("good", "FILES=10\r\n\x1a");
     // The two-row message, then a write-protected diskette, then one that works.
-    StepRunResult r = runHeadlessFrom(
-        mc.m, "<Space> <Space> {A=" + locked.string() + "}<Space> {A=" + good.string() + "}x", Step{installAdvice},
-        {"vomem", "--drive", "A=" + none.string()});
+    StepRunResult r =
+        runHeadlessFrom(mc.m, "<Space> <Space> {A=" + locked.string() + "}<Space> {A=" + good.string() + "}x",
+                        Step{installAdvice}, {"vomem", "--drive", "A=" + none.string()});
     EXPECT_EQ(r.status, 0) << r.error;
     std::vector<std::string> waits;
     for (auto p = r.trace.find("@wait readKey\n"); p != std::string::npos; p = r.trace.find("@wait readKey\n", p + 1))

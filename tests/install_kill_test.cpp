@@ -17,8 +17,8 @@ namespace {
 // Runs the mivo binary with MIVO_TEST_KILL_AT_STEP=killAt (0: none) in its environment.
 ChildResult runMivo(const std::vector<std::string>& args, int killAt) {
     ChildOptions options;
-    options.env.push_back({"MIVO_TEST_KILL_AT_STEP",
-                           killAt > 0 ? std::optional<std::string>(std::to_string(killAt)) : std::nullopt});
+    options.env.push_back(
+        {"MIVO_TEST_KILL_AT_STEP", killAt > 0 ? std::optional<std::string>(std::to_string(killAt)) : std::nullopt});
     return runMivoProcess(args, options);
 }
 
@@ -34,11 +34,11 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
     TempDir base;
     fs::create_directories(base / "m");
     setMarker(base / "m", 4);
-    ASSERT_EQ(runMivo({"vomem", "--machine", (base / "m").string(), "--drive", "A=" + (base / "none").string(),
-                       "--keys", ""},
-                      0)
-                  .status,
-              3);
+    ASSERT_EQ(
+        runMivo({"vomem", "--machine", (base / "m").string(), "--drive", "A=" + (base / "none").string(), "--keys", ""},
+                0)
+            .status,
+        3);
 
     int killedWithOld = 0, killedWithNew = 0, killedWithTemp = 0;
     bool finished = false;
@@ -48,7 +48,7 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
         fs::path m = dir / "m", app = dir / "app";
         fs::copy(base / "m", m, fs::copy_options::recursive);
         writeBytes(app / "CONFIG.SYS", old);
-        const std::vector<std::string> args = {"vomem", "--machine", m.string(), "--drive", "A=" + app.string(),
+        const std::vector<std::string> args = {"vomem",  "--machine", m.string(), "--drive", "A=" + app.string(),
                                                "--keys", "<Space>"};
         ChildResult r = runMivo(args, step);
         std::string now = readBytes(app / "CONFIG.SYS");
@@ -62,7 +62,7 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
         const bool withTemp = holdsTemporaryFile(app);
         int& seen = now == old ? (withTemp ? killedWithTemp : killedWithOld) : killedWithNew;
         if (seen++ > 0 && step % 5 != 0) continue;  // the next run is tried on a sample of the kills
-        if (readMarker(m) == 5) {  // killed after the marker: the patch was complete
+        if (readMarker(m) == 5) {                   // killed after the marker: the patch was complete
             EXPECT_EQ(now, patched);
             continue;
         }

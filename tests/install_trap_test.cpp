@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "harness.h"
 #include "app_install/disk_error_trap.h"
 #include "app_install/install_flow.h"
 #include "drives/disk_image/image_file.h"
+#include "harness.h"
 #include "screens/screens.h"
 
 namespace mivo::test {
@@ -16,8 +16,7 @@ namespace {
 
 using enum FailingOperation;
 
-const std::string kRule1 =
-    "DOS backup not inserted...or            no \"EXPANDED MEMORY\" option found.";
+const std::string kRule1 = "DOS backup not inserted...or            no \"EXPANDED MEMORY\" option found.";
 const std::string kRule3 = "Disk Not Ready...    Close drive door.";
 const std::string kRule4 = "Bad Diskette...   cannot install option.";
 const std::string kRule5 = "Remove write protect tab...";
@@ -68,8 +67,8 @@ TEST(TrapRules, DecideByKindOperationAndEntry) {
     };
     // clang-format on
     for (const auto& r : rows) {
-        SCOPED_TRACE(::testing::Message() << "kind " << r.kind << " op " << static_cast<int>(r.op) << " stage4 "
-                                          << r.enteredAsStage4);
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << r.kind << " op " << static_cast<int>(r.op) << " stage4 " << r.enteredAsStage4);
         EXPECT_EQ(decideTrap(r.kind, r.op, r.enteredAsStage4), (TrapDecision{r.outcome, r.rule, r.message}));
     }
     EXPECT_EQ(kRule1.size(), 74u);
@@ -201,8 +200,9 @@ TEST(TrapThroughFaults, Rule2ThenAFailingWriteShowsThatFailure) {
     TempDir dir;
     fs::path m = stageFourMachine(dir), app = dir / "app";
     fs::create_directories(app);
-    RunResult res = runHeadless(m, "<Space>", {"vomem", "--drive", "A=" + app.string(), "--fault",
-                                               "A:read-open:53", "--fault", "A:write-open:70"});
+    RunResult res = runHeadless(
+        m, "<Space>",
+        {"vomem", "--drive", "A=" + app.string(), "--fault", "A:read-open:53", "--fault", "A:write-open:70"});
     EXPECT_EQ(res.status, 3);
     EXPECT_EQ(dumpRow(res.dump, 8), pad40(kRule5));
     EXPECT_FALSE(fs::exists(app / "CONFIG.SYS"));
@@ -236,8 +236,9 @@ TEST(TrapThroughFaults, NaturalConditionsOfTheDisketteMeetTheSameRules) {
         fs::path m = stageFourMachine(dir), app = dir / "app";
         writeBytes(app / "CONFIG.SYS", r.config);
         if (r.fillerClusters) writeBytes(app / "FILLER.BIN", std::string(r.fillerClusters * 1024, 'f'));
-        if (r.protect) fs::permissions(app, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                                       fs::perm_options::remove);
+        if (r.protect)
+            fs::permissions(app, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
         RunResult res = runHeadless(m, "<Space>", {"vomem", "--drive", "A=" + app.string()});
         EXPECT_EQ(res.status, 3) << res.error;
         EXPECT_EQ(dumpRow(res.dump, 8), pad40(r.row8));
@@ -361,8 +362,8 @@ TEST(TrapThroughFaults, FailuresOutsideAPatchEndTheRunAfterAMessage) {
         writeBytes(m / "C" / "START.BAT", oldBatch);
         writeBytes(m / "C" / "CONFIG.SYS", "OLD\r\n\x1a");
         std::vector<std::string> args = {"vomem", "--fault", r.fault};
-        RunResult res = r.throughInstall ? runHeadlessFrom(m, "<Space> x", Step{installAdvice}, args)
-                                         : runHeadless(m, "x", args);
+        RunResult res =
+            r.throughInstall ? runHeadlessFrom(m, "<Space> x", Step{installAdvice}, args) : runHeadless(m, "x", args);
         EXPECT_EQ(res.status, 0) << res.error;
         EXPECT_EQ(count(res.trace, "@beep"), 1u);
         EXPECT_NE(res.trace.find("@key x\n@end end"), std::string::npos);

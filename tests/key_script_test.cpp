@@ -1,7 +1,7 @@
 // The key script: bursts, named keys, diskettes and malformed scripts.
-#include <gtest/gtest.h>
-
 #include "front/headless/key_script.h"
+
+#include <gtest/gtest.h>
 
 namespace mivo {
 namespace {

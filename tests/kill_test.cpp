@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dos_fixture.h"
-#include "handoff/text_file_writer.h"
-#include "handoff/resume_batch.h"
 #include "child_process.h"
-#include "harness.h"
+#include "dos_fixture.h"
 #include "drives/disk_image/image_file.h"
+#include "handoff/resume_batch.h"
+#include "handoff/text_file_writer.h"
+#include "harness.h"
 
 namespace mivo::test {
 namespace {

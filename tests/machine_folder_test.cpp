@@ -1,5 +1,7 @@
 // The machine folder on the host: one mivo at a time uses it, and power-on
 // never empties a folder that is not the machine's own C/.
+#include "shelf/machine_folder.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +11,6 @@
 
 #include "child_process.h"
 #include "harness.h"
-#include "shelf/machine_folder.h"
 
 namespace mivo::test {
 namespace {

@@ -1,7 +1,6 @@
 // Machine inputs from a key script: the write-protect tab and new blank
 // diskettes act headless as the terminal's machine menu does, and are traced.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "front/headless/key_script.h"

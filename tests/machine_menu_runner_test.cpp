@@ -1,16 +1,17 @@
 // The machine menu as it runs, whatever front-end reads its keys: what each
 // key does in the menu and in the shelf list, and what is left to the
 // front-end when it closes.
+#include "front/live/machine_menu_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "dos/builtin_diskettes/builtin_diskettes.h"
-#include "front/live/machine_menu_runner.h"
 #include "front/common/shelf_view.h"
 #include "front/headless/headless_host.h"
-#include "machine/diskettes_put_back.h"
 #include "harness.h"
+#include "machine/diskettes_put_back.h"
 
 namespace mivo {
 namespace {
@@ -35,16 +36,14 @@ struct MenuRun {
     // Runs the menu on `keys`; a menu that asks for more keys than there are is a fault.
     MenuOutcome run(bool muted, const std::vector<MenuKey>& keys) {
         std::size_t next = 0;
-        return runMachineMenu(
-            machine, MenuSettings{.speakerMuted = muted}, [&](const MenuView& view) {
-                shown.push_back(view.title + "|" +
-                                view.items.at(static_cast<std::size_t>(view.selected)));
-                if (next == keys.size()) {
-                    ADD_FAILURE() << "the menu asked for a key after the last one";
-                    return key(K::Close);
-                }
-                return keys[next++];
-            });
+        return runMachineMenu(machine, MenuSettings{.speakerMuted = muted}, [&](const MenuView& view) {
+            shown.push_back(view.title + "|" + view.items.at(static_cast<std::size_t>(view.selected)));
+            if (next == keys.size()) {
+                ADD_FAILURE() << "the menu asked for a key after the last one";
+                return key(K::Close);
+            }
+            return keys[next++];
+        });
     }
 };
 
@@ -210,8 +209,8 @@ TEST(MachineMenuRunner, PutBackListsTheChangedBuiltInDiskettesAndAsksFirst) {
     test::writeBytes(shelf / "dos" / "MORE.COM", "changed");
     // The question names them; "Keep them as they are" and Esc go back to the menu untouched.
     const std::string ask = "Put back the built-in diskettes|Put back dos, app";
-    for (const auto& keys : {withKeys({move(MenuMove::Down), key(K::Choose), key(K::Back)}),
-                             withKeys({key(K::Back), key(K::Back)})}) {
+    for (const auto& keys :
+         {withKeys({move(MenuMove::Down), key(K::Choose), key(K::Back)}), withKeys({key(K::Back), key(K::Back)})}) {
         r.shown.clear();
         out = r.run(false, keys);
         EXPECT_EQ(r.shown.at(6), ask);
@@ -245,9 +244,8 @@ TEST(MachineMenuRunner, AnEmptyShelfSaysSoAndClosesTheMenu) {
 TEST(MachineMenuRunner, TheFrontEndsSettingsAreShownChangedAndLeftToIt) {
     // From Power off upwards: Restart, Speaker, Drive speed, then the visual
     // bell and, where the front-end scales its picture, the picture.
-    const std::vector<MenuKey> toBell = {move(MenuMove::Last), move(MenuMove::Up),
-                                         move(MenuMove::Up),   move(MenuMove::Up),
-                                         move(MenuMove::Up),   key(K::Choose)};
+    const std::vector<MenuKey> toBell = {move(MenuMove::Last), move(MenuMove::Up), move(MenuMove::Up),
+                                         move(MenuMove::Up),   move(MenuMove::Up), key(K::Choose)};
     std::vector<MenuKey> toPicture = toBell;
     toPicture.insert(toPicture.end() - 1, move(MenuMove::Up));
     struct Row {

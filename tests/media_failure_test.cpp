@@ -106,7 +106,9 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
     for (Spoil how : {Spoil::Damaged, Spoil::Vanished, Spoil::ReplacedByFolder}) {
         for (const auto& o : openings) {
             SCOPED_TRACE(std::string(o.what) + ", image " +
-                         (how == Spoil::Damaged ? "damaged" : how == Spoil::Vanished ? "removed" : "now a folder"));
+                         (how == Spoil::Damaged    ? "damaged"
+                          : how == Spoil::Vanished ? "removed"
+                                                   : "now a folder"));
             TempDir dir;
             fs::path image = dir / "disk.img";
             di::FatImage img = di::FatImage::blank();
@@ -171,8 +173,7 @@ TEST(MediaFailure, ExportingAShelfEntryThatCannotBeLookedAtIsRefused) {
     HeadlessHost host{{}, nullptr};
     Machine machine{host, MachineFolder(dir / "m")};
     std::string error;
-    ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, true, error))
-        << error;
+    ASSERT_TRUE(machine.folder.prepare(builtinDiskettes(), kOptionsDisketteName, true, error)) << error;
     fs::create_symlink("loop", machine.folder.shelf() / "loop");
     std::string said;
     EXPECT_NO_THROW(said = applyInput(machine, {MachineInput::Kind::ExportImage, "loop"}));

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::string> hintsWithTheirWaits(const std::string& trace) {
     std::vector<std::string> events = traceEvents(trace), out;
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].rfind("@hint ", 0) == 0) out.push_back(events[i] + " | " + (i + 1 < events.size() ? events[i + 1] : "-"));
+        if (events[i].rfind("@hint ", 0) == 0)
+            out.push_back(events[i] + " | " + (i + 1 < events.size() ? events[i + 1] : "-"));
     return out;
 }
 

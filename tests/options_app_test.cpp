@@ -9,9 +9,7 @@
 namespace mivo::test {
 namespace {
 
-MemoryInForce withOption(MemoryOption o) {
-    return memoryInForce(driverStartup({RecordState::Recorded, o}, false));
-}
+MemoryInForce withOption(MemoryOption o) { return memoryInForce(driverStartup({RecordState::Recorded, o}, false)); }
 
 TEST(Ledger, RefusesWithTheSystemBoardMemoryAlone) {
     struct Case {
@@ -45,7 +43,8 @@ TEST(Ledger, RunsWithTheMemoryExpansion) {
     ProgramBench bench("");
     writeBytes(bench.disk() / "LEDGER.DAT",
                "1984-01-05,GROCERIES,-42.10\r\n1984-01-06,PAY,1250.00\r\n"
-               "1984-01-09,TELEPHONE AND TELEGRAPH,-18.75\r\nnot an entry\r\n\x1a" "1984-02-01,GONE,1\r\n");
+               "1984-01-09,TELEPHONE AND TELEGRAPH,-18.75\r\nnot an entry\r\n\x1a"
+               "1984-02-01,GONE,1\r\n");
     bench.env.memory = withOption(MemoryOption::Expansion96KDisk);
     EXPECT_EQ(bench.run(runLedger), -1);
     expectGolden("options/ledger_running.dump", bench.dump());

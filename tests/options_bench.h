@@ -9,16 +9,17 @@
 
 #include "devices/key_names.h"
 #include "dos/memory_options/program_env.h"
-#include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"
 #include "front/headless/key_script.h"
+#include "front/headless/screen_dump.h"
 #include "harness.h"
 
 namespace mivo::test {
 
 class ProgramBench {
-public:
-    explicit ProgramBench(const std::string& keys) : host_(bursts(keys), &trace), machine(host_, MachineFolder(dir.path())) {
+  public:
+    explicit ProgramBench(const std::string& keys)
+        : host_(bursts(keys), &trace), machine(host_, MachineFolder(dir.path())) {
         fs::create_directories(disk());
         machine.driveA.mount(disk(), kDisketteCapacity);
         env.drive = &machine.driveA;
@@ -51,7 +52,7 @@ public:
     std::ostringstream trace;
     std::string output;
 
-private:
+  private:
     static std::vector<Burst> bursts(const std::string& keys) {
         std::vector<Burst> b;
         std::string error;
@@ -60,7 +61,7 @@ private:
     }
     HeadlessHost host_;
 
-public:
+  public:
     Machine machine;
     ProgramEnv env{machine};
 };

@@ -110,7 +110,8 @@ TEST(OptionsCourse, TheApplicationRefusesBeforeTheInstallAndRunsAfterIt) {
     RunResult after = runHeadless(m, kApplicationCourse + " <Ctrl-Alt-Del> q", {"boot"});
     EXPECT_EQ(after.status, 3) << after.error;
     std::string ledger = dumpAfter(after.trace, "@boot A app");
-    EXPECT_EQ(rows(ledger, 2, 5), "            Mivo HOME LEDGER\n\nMemory found:  384KB\nMemory needed: more than 128KB");
+    EXPECT_EQ(rows(ledger, 2, 5),
+              "            Mivo HOME LEDGER\n\nMemory found:  384KB\nMemory needed: more than 128KB");
     EXPECT_EQ(rows(ledger, 21, 21), "           BALANCE               748.95") << ledger;
     // A key gives the screen back to DOS, which goes on with the prompt.
     EXPECT_NE(after.trace.find("@key q\n"), std::string::npos);

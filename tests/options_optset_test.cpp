@@ -24,9 +24,9 @@ struct Row {
     const char* recordBefore;  // content of ZORORUR.OPT, or kNoFile
     std::string config;        // content of CONFIG.SYS ("" : none)
     const char* keys;
-    int exit;                  // -1: still waiting for a key when the keys ran out
+    int exit;  // -1: still waiting for a key when the keys ran out
     const char* recordAfter;
-    const char* golden;        // nullptr: no golden for this row
+    const char* golden;  // nullptr: no golden for this row
     int beeps = 0;
     bool writeProtected = false;
     bool full = false;
@@ -103,8 +103,8 @@ TEST(Optset, StepsAndRecordedFile) {
 // label lines in the diskette outline, and what each gives beside it.
 TEST(Optset, SpaceBarShowsTheSevenOptionsInOrder) {
     struct Shown {
-        const char* gives[3];   // columns 1 to 20
-        const char* label[3];   // columns 23 to 38
+        const char* gives[3];  // columns 1 to 20
+        const char* label[3];  // columns 23 to 38
     };
     // clang-format off
     const Shown expected[] = {
@@ -160,8 +160,8 @@ TEST(Optset, RefusalMessages) {
     EXPECT_EQ(recordFailureText(RecordOutcome::DiskFull, 'A').line1, "The diskette in A: is full.");
     EXPECT_EQ(recordFailureText(RecordOutcome::NotReady, 'A').line1, "There is no diskette in drive A:");
     EXPECT_EQ(recordFailureText(RecordOutcome::Failed, 'A').line1, "The diskette in A: cannot be written.");
-    for (RecordOutcome o : {RecordOutcome::WriteProtected, RecordOutcome::DiskFull, RecordOutcome::NotReady,
-                            RecordOutcome::Failed}) {
+    for (RecordOutcome o :
+         {RecordOutcome::WriteProtected, RecordOutcome::DiskFull, RecordOutcome::NotReady, RecordOutcome::Failed}) {
         EXPECT_EQ(recordFailureText(o, 'A').line2, "Nothing was changed.");
         EXPECT_LT(recordFailureText(o, 'A').line1.size(), 40u);
     }
@@ -185,7 +185,8 @@ TEST(Optset, KeyActions) {
     EXPECT_EQ(selectorAction("\r"), SelectorAction::Record);
     EXPECT_EQ(selectorAction("\x1b"), SelectorAction::Leave);
     EXPECT_EQ(selectorAction("\x03"), SelectorAction::Leave);
-    for (const std::string& k : std::vector<std::string>{"R", "r", "\n", std::string("\0\x51", 2), std::string("\0\x1c", 2), std::string("\0", 1)})
+    for (const std::string& k : std::vector<std::string>{"R", "r", "\n", std::string("\0\x51", 2),
+                                                         std::string("\0\x1c", 2), std::string("\0", 1)})
         EXPECT_EQ(selectorAction(k), SelectorAction::Refuse);
 }
 

@@ -76,7 +76,7 @@ TEST(OptionRecord, ConfigSysLoadsTheDriverTable) {
 }
 
 class RecordOnDrive : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(disk());
         drive.mount(disk(), kDisketteCapacity);

@@ -1,22 +1,22 @@
 // Output paths of the command line (--dump, --trace, --png): what stands at
 // the path decides how it is written, and nothing but a regular file is ever
 // renamed over. Devices here are made with mknod inside a temporary folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <set>
 #include <thread>
 
+#include "child_process.h"
 #include "front/common/command_line.h"
 #include "front/session/headless_session.h"
-#include "child_process.h"
 #include "harness.h"
 
 namespace mivo::test {
@@ -57,13 +57,14 @@ std::set<std::string> entriesOf(const fs::path& dir) {
 // Reads a FIFO to its end on a thread of its own. The reader holds a write end
 // too until finish(), so it ends even when no writer ever comes.
 class FifoReader {
-public:
+  public:
     explicit FifoReader(const fs::path& fifo)
         : readFd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK)), holdFd_(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) {
         ::fcntl(readFd_, F_SETFL, 0);
         thread_ = std::thread([this] {
             char buf[4096];
-            for (ssize_t n; (n = ::read(readFd_, buf, sizeof buf)) > 0;) bytes_.append(buf, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = ::read(readFd_, buf, sizeof buf)) > 0;)
+                bytes_.append(buf, static_cast<std::size_t>(n));
         });
     }
     std::string finish() {
@@ -73,7 +74,7 @@ public:
         return bytes_;
     }
 
-private:
+  private:
     int readFd_, holdFd_;
     std::string bytes_;
     std::thread thread_;
@@ -98,7 +99,7 @@ void make(At at, const TempDir& dir) {
             break;
         case At::Socket: {
             int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr {};
+            sockaddr_un addr{};
             addr.sun_family = AF_UNIX;
             std::strncpy(addr.sun_path, out.c_str(), sizeof addr.sun_path - 1);
             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -112,9 +113,9 @@ void make(At at, const TempDir& dir) {
 struct OutputCase {
     const char* name;
     At at;
-    mode_t typeAfter;            // what stands at the path afterwards
-    const char* writtenTo;       // where the bytes land ("" none to look at)
-    const char* refusal;         // the message of a refused path, or nullptr
+    mode_t typeAfter;       // what stands at the path afterwards
+    const char* writtenTo;  // where the bytes land ("" none to look at)
+    const char* refusal;    // the message of a refused path, or nullptr
     std::set<std::string> entriesAfter;
 };
 

@@ -23,8 +23,7 @@ namespace {
     if (!font) return ::testing::AssertionFailure() << error;
     ScreenPicture want = drawScreen(screen, *font);
     DecodedPng png;
-    if (!decodePng(readBytes(file), png))
-        return ::testing::AssertionFailure() << file << " is not a PNG";
+    if (!decodePng(readBytes(file), png)) return ::testing::AssertionFailure() << file << " is not a PNG";
     if (png.width != want.width || png.height != want.height)
         return ::testing::AssertionFailure() << file << " is " << png.width << "x" << png.height;
     for (int y = 0; y < png.height; ++y)

@@ -6,21 +6,17 @@
 
 #include <cstdlib>
 
+#include "devices/cp437.h"
 #include "front/picture/code_page_glyphs.h"
 #include "front/picture/psf_font.h"
 #include "front/png/font_file.h"
 #include "harness.h"
-#include "devices/cp437.h"
 
 namespace mivo::test {
 namespace {
 
-std::string le16(unsigned v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-std::string le32(unsigned v) {
-    return le16(v & 0xFFFF) + le16(v >> 16);
-}
+std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 
 // A PSF1 font of 256 8x8 glyphs; glyph 65 has its top row and its left column
 // set, and shows 'A' and U+0391; it also ends a sequence A + U+0301.
@@ -42,8 +38,8 @@ std::string psf1(unsigned mode = 0x02, bool withTable = true) {
 // A PSF2 font of two 10x3 glyphs (two bytes a row): glyph 1 has only its
 // rightmost pixel of the middle row set and shows U+00E9 and U+4E2D.
 std::string psf2(bool withTable = true) {
-    std::string b = le32(0x864AB572) + le32(0) + le32(32) + le32(withTable ? 1 : 0) + le32(2) +
-                    le32(6) + le32(3) + le32(10);
+    std::string b =
+        le32(0x864AB572) + le32(0) + le32(32) + le32(withTable ? 1 : 0) + le32(2) + le32(6) + le32(3) + le32(10);
     b += std::string(6, '\0');
     b += std::string("\0\0\0\x40\0\0", 6);
     if (!withTable) return b;
@@ -61,8 +57,7 @@ TEST(PsfFont, ReadsBothFormsAndTheirUnicodeTables) {
     EXPECT_EQ(one->height(), 8);
     EXPECT_EQ(one->glyphFor(U'A'), 65u);
     EXPECT_EQ(one->glyphFor(U'\u0391'), 65u);
-    EXPECT_FALSE(one->glyphFor(U'\u0301'))
-        << "a code point only inside a sequence has no glyph of its own";
+    EXPECT_FALSE(one->glyphFor(U'\u0301')) << "a code point only inside a sequence has no glyph of its own";
     EXPECT_TRUE(one->pixel(65, 7, 0));
     EXPECT_TRUE(one->pixel(65, 0, 7));
     EXPECT_FALSE(one->pixel(65, 1, 1));
@@ -110,8 +105,7 @@ TEST(PsfFont, BadFilesAreClearErrors) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(PsfFont::parse(c.bytes, "f.psf", error)) << c.name;
-        EXPECT_NE(error.find("f.psf is not a usable PSF font"), std::string::npos)
-            << c.name << ": " << error;
+        EXPECT_NE(error.find("f.psf is not a usable PSF font"), std::string::npos) << c.name << ": " << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
     }
 }
@@ -132,9 +126,7 @@ TEST(PsfFont, LoadsGzipAndPlainFilesAndNamesAMissingOne) {
     }
     std::string error;
     EXPECT_FALSE(loadPsfFont(dir / "nowhere.psf.gz", error));
-    EXPECT_NE(error.find("cannot open the font " + (dir / "nowhere.psf.gz").string()),
-              std::string::npos)
-        << error;
+    EXPECT_NE(error.find("cannot open the font " + (dir / "nowhere.psf.gz").string()), std::string::npos) << error;
 }
 
 // The screen font covers code page 437 with glyphs of its own but for seven
@@ -227,16 +219,14 @@ TEST(DrawnGlyphs, DoubleBoxArmsReachTheirEdges) {
 // before the run, and no picture file appears.
 TEST(PsfFont, MissingFontStopsAHeadlessPictureRun) {
     TempDir dir;
-    std::string command = "MIVO_FONT=" + (dir / "gone.psf.gz").string() +
-                          " " MIVO_BINARY " vomem --machine " + (dir / "m").string() +
-                          " --keys '' --png " + (dir / "t.png").string() + " 2>" +
+    std::string command = "MIVO_FONT=" + (dir / "gone.psf.gz").string() + " " MIVO_BINARY " vomem --machine " +
+                          (dir / "m").string() + " --keys '' --png " + (dir / "t.png").string() + " 2>" +
                           (dir / "err").string();
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::string err = readBytes(dir / "err");
-    EXPECT_NE(err.find("no screen font for pictures: cannot open the font " +
-                       (dir / "gone.psf.gz").string()),
+    EXPECT_NE(err.find("no screen font for pictures: cannot open the font " + (dir / "gone.psf.gz").string()),
               std::string::npos)
         << err;
     EXPECT_FALSE(fs::exists(dir / "t.png"));

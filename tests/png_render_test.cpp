@@ -5,20 +5,18 @@
 #include <functional>
 #include <variant>
 
+#include "devices/cp437.h"
 #include "front/headless/screen_dump.h"
 #include "front/picture/code_page_glyphs.h"
 #include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
 #include "harness.h"
-#include "devices/cp437.h"
 #include "png_test_support.h"
 
 namespace mivo::test {
 namespace {
 
-const std::array<Rgb, 16>& pal() {
-    return textPalette();
-}
+const std::array<Rgb, 16>& pal() { return textPalette(); }
 
 const PsfFont& font() {
     std::string error;
@@ -83,8 +81,7 @@ void checkPattern(const DecodedPng& png, DisplayMode mode, const Pattern& p, con
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < w; ++x) {
             bool set = p.rows[static_cast<std::size_t>(y / 2 * 9 + x * 8 / w)] == '#';
-            if (!(png.at(left + x, top + y) == pal()[static_cast<std::size_t>(set ? p.fg : p.bg)]))
-                ++mismatches;
+            if (!(png.at(left + x, top + y) == pal()[static_cast<std::size_t>(set ? p.fg : p.bg)])) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0) << name << ": cell " << p.row << "," << p.col;
 }
@@ -253,20 +250,18 @@ TEST(PngRender, ParsedDumpDrawsEveryCellFromTheFont) {
                 continue;
             }
             char32_t cp = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
-            checkGlyphCell(png, screen.mode(), GlyphCell{row, col, cp, cell.fg & 15, cell.bg},
-                           "title");
+            checkGlyphCell(png, screen.mode(), GlyphCell{row, col, cp, cell.fg & 15, cell.bg}, "title");
         }
     EXPECT_EQ(png.at(5, 5), pal()[screen.border()]);
 }
 
 TEST(PngRender, PaletteIsThePcTextPalette) {
-    const std::vector<std::uint32_t> want = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const std::vector<std::uint32_t> want = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (std::size_t i = 0; i < 16; ++i) {
         Rgb c = pal()[i];
-        EXPECT_EQ(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b), want[i])
-            << "colour " << i;
+        EXPECT_EQ(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b), want[i]) << "colour " << i;
     }
 }
 

@@ -1,9 +1,9 @@
 // Screenshots into the machine folder: numbered, never over an existing one.
 #include <gtest/gtest.h>
 
+#include "devices/host.h"
 #include "front/png/screenshot.h"
 #include "harness.h"
-#include "devices/host.h"
 
 namespace mivo::test {
 namespace {

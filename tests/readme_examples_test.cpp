@@ -44,8 +44,8 @@ TEST(ReadmeExamples, EveryCommandLineEndsAsItsCommentSays) {
     std::vector<Example> examples = readmeExamples(readBytes(readme));
     ASSERT_FALSE(examples.empty()) << "no sh blocks found in " << readme;
     // Pictures need the console font; without it those lines are left out.
-    const bool font = fs::exists(std::getenv("MIVO_FONT") ? std::getenv("MIVO_FONT")
-                                                          : "/usr/share/consolefonts/Uni2-VGA8.psf.gz");
+    const bool font =
+        fs::exists(std::getenv("MIVO_FONT") ? std::getenv("MIVO_FONT") : "/usr/share/consolefonts/Uni2-VGA8.psf.gz");
     TempDir dir;
     const fs::path bin = fs::path(MIVO_BINARY).parent_path();
     for (const Example& e : examples) {

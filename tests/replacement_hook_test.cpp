@@ -5,10 +5,10 @@
 // hook that says its save failed makes the write a failure DOS reports.
 #include <gtest/gtest.h>
 
-#include "harness.h"
 #include "devices/atomic_file.h"
 #include "drives/disk_error.h"
 #include "drives/drive.h"
+#include "harness.h"
 
 namespace mivo {
 namespace {

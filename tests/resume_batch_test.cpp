@@ -1,9 +1,10 @@
 // Every form of C:START.BAT, byte for byte, and the byte positions at which
 // the batch resumes.
+#include "handoff/resume_batch.h"
+
 #include <gtest/gtest.h>
 
 #include "handoff/text_file_writer.h"
-#include "handoff/resume_batch.h"
 
 namespace mivo {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
-#include "front/session/headless_session.h"
 #include "front/headless/headless_host.h"
+#include "front/session/headless_session.h"
 #include "harness.h"
 #include "machine/machine.h"
 
@@ -251,7 +251,7 @@ TEST(ReviewFlow, ChooserEscLeavesTheExtraCommandsEmptyAndClosingReturnsToTheMenu
 // A headless host that notes, at every wait, how often the screen has changed
 // and how many tones have sounded.
 class RecordingHost : public HeadlessHost {
-public:
+  public:
     using HeadlessHost::HeadlessHost;
     struct Wait {
         std::uint64_t generation;

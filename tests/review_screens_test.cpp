@@ -8,7 +8,6 @@
 namespace mivo::test {
 namespace {
 
-
 // From the completion screen: R, then the four screens before the offer.
 const std::string kToOffer = "r" + times(4, "<Space>");
 const std::string kVideoPath = kToOffer + " <PgDn>" + times(2, "<Space>");

@@ -10,7 +10,9 @@
 namespace mivo::test {
 namespace {
 
-const std::string kAbsent = "\x01" "absent";
+const std::string kAbsent =
+    "\x01"
+    "absent";
 
 // The text of a file up to its end-of-text mark (what a patch pads after it is left out).
 std::string text(const std::string& bytes) {
@@ -29,7 +31,8 @@ struct RoomRow {
 
 // About 10K free on the boot diskette: the three files and the system files.
 Files nearlyFullBootDiskette() {
-    return {{"BIG.TXT", std::string(150000, 'b')}, {"X.TXT", std::string(60000, 'x')},
+    return {{"BIG.TXT", std::string(150000, 'b')},
+            {"X.TXT", std::string(60000, 'x')},
             {"FILL.DAT", std::string(100000, 'f')}};
 }
 

@@ -1,11 +1,12 @@
 // The screen as text for a screen reader: the rows read from golden screens,
 // and what is said as changed from one key wait to the next.
+#include "front/common/screen_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "devices/cp437.h"
-#include "front/common/screen_text.h"
 #include "front/headless/screen_dump.h"
 #include "harness.h"
 
@@ -31,71 +32,72 @@ struct GoldenText {
 
 class ScreenTextOfGolden : public ::testing::TestWithParam<GoldenText> {};
 
-TEST_P(ScreenTextOfGolden, ReadsTheRowsByTheRules) { EXPECT_EQ(screenText(goldenScreen(GetParam().golden)), GetParam().text); }
+TEST_P(ScreenTextOfGolden, ReadsTheRowsByTheRules) {
+    EXPECT_EQ(screenText(goldenScreen(GetParam().golden)), GetParam().text);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Goldens, ScreenTextOfGolden,
-    ::testing::Values(
-        // A double frame and block characters: a run of them is one space.
-        // The big letters of block characters are left out.
-        GoldenText{"title.dump",
-                   " Mivo Memory Options\n"
-                   " Installation\n"
-                   " Mivo Memory Options Installation 1.0\n"
-                   " Copyright (C) Mivo Computer Works\n"
-                   " For use with Mivo computers and DOS.\n"
-                   " All rights reserved 1987-1988\n"},
-        // The label's outline is left out; the text inside it is read.
-        GoldenText{"stages/label.dump",
-                   "Place a label marked \"DOS BACKUP\" on\n"
-                   "a new blank diskette.\n"
-                   " DOS BACKUP\n"
-                   "   NOTE: Remove your Memory\n"
-                   "         Options diskette and\n"
-                   "         insert your original DOS\n"
-                   "         diskette at this time.\n"
-                   "Press space bar to continue...\n"},
-        // The uses beside the diskette go with the label line of their colour.
-        GoldenText{"review/walkthrough_option5.dump",
-                   "     REMEMBER!\n"
-                   "Select this option to       _ _\n"
-                   "start your Mivo for:        \\  /\n"
-                   "                             \\/\n"
-                   "- Software requiring (goes with MEMORY EXPANSION)\n"
-                   "  more than 128KB of MEMORY EXPANSION\n"
-                   "  memory 32K VIDEO\n"
-                   " W/MEMORY DISK\n"
-                   "- Daily operations (goes with MEMORY EXPANSION)\n"
-                   "  using full avail-\n"
-                   "  able memory\n"
-                   "- Software (goes with 32K VIDEO)\n"
-                   "  requiring enhanced\n"
-                   "  graphics\n"
-                   "- A temporary (goes with W/MEMORY DISK)\n"
-                   "  diskette drive\n"
-                   "Press space bar to continue...\n"},
-        // One label line: the colour says nothing the text does not.
-        GoldenText{"review/walkthrough_option2.dump",
-                   "     REMEMBER!\n"
-                   "Select this option to       _ _\n"
-                   "start your Mivo for:        \\  /\n"
-                   "                             \\/\n"
-                   "- Software requiring\n"
-                   "  more than 128KB of MEMORY EXPANSION\n"
-                   "  memory\n"
-                   "- Daily operations\n"
-                   "  using full avail-\n"
-                   "  able memory\n"
-                   "Press space bar to continue...\n"},
-        // Text drawn in the background's colour is not seen, so not read (the
-        // application diskette on the right, the arrow between them).
-        GoldenText{"install/stage4.dump",
-                   "Insert your application diskette.\n"
-                   " Mivo MEMORY\n"
-                   " OPTIONS\n"
-                   " MEMORY Mivo\n"
-                   " EXPANSION MEMORY\n"
-                   "Press space bar to continue...\n"}));
+INSTANTIATE_TEST_SUITE_P(Goldens, ScreenTextOfGolden,
+                         ::testing::Values(
+                             // A double frame and block characters: a run of them is one space.
+                             // The big letters of block characters are left out.
+                             GoldenText{"title.dump",
+                                        " Mivo Memory Options\n"
+                                        " Installation\n"
+                                        " Mivo Memory Options Installation 1.0\n"
+                                        " Copyright (C) Mivo Computer Works\n"
+                                        " For use with Mivo computers and DOS.\n"
+                                        " All rights reserved 1987-1988\n"},
+                             // The label's outline is left out; the text inside it is read.
+                             GoldenText{"stages/label.dump",
+                                        "Place a label marked \"DOS BACKUP\" on\n"
+                                        "a new blank diskette.\n"
+                                        " DOS BACKUP\n"
+                                        "   NOTE: Remove your Memory\n"
+                                        "         Options diskette and\n"
+                                        "         insert your original DOS\n"
+                                        "         diskette at this time.\n"
+                                        "Press space bar to continue...\n"},
+                             // The uses beside the diskette go with the label line of their colour.
+                             GoldenText{"review/walkthrough_option5.dump",
+                                        "     REMEMBER!\n"
+                                        "Select this option to       _ _\n"
+                                        "start your Mivo for:        \\  /\n"
+                                        "                             \\/\n"
+                                        "- Software requiring (goes with MEMORY EXPANSION)\n"
+                                        "  more than 128KB of MEMORY EXPANSION\n"
+                                        "  memory 32K VIDEO\n"
+                                        " W/MEMORY DISK\n"
+                                        "- Daily operations (goes with MEMORY EXPANSION)\n"
+                                        "  using full avail-\n"
+                                        "  able memory\n"
+                                        "- Software (goes with 32K VIDEO)\n"
+                                        "  requiring enhanced\n"
+                                        "  graphics\n"
+                                        "- A temporary (goes with W/MEMORY DISK)\n"
+                                        "  diskette drive\n"
+                                        "Press space bar to continue...\n"},
+                             // One label line: the colour says nothing the text does not.
+                             GoldenText{"review/walkthrough_option2.dump",
+                                        "     REMEMBER!\n"
+                                        "Select this option to       _ _\n"
+                                        "start your Mivo for:        \\  /\n"
+                                        "                             \\/\n"
+                                        "- Software requiring\n"
+                                        "  more than 128KB of MEMORY EXPANSION\n"
+                                        "  memory\n"
+                                        "- Daily operations\n"
+                                        "  using full avail-\n"
+                                        "  able memory\n"
+                                        "Press space bar to continue...\n"},
+                             // Text drawn in the background's colour is not seen, so not read (the
+                             // application diskette on the right, the arrow between them).
+                             GoldenText{"install/stage4.dump",
+                                        "Insert your application diskette.\n"
+                                        " Mivo MEMORY\n"
+                                        " OPTIONS\n"
+                                        " MEMORY Mivo\n"
+                                        " EXPANSION MEMORY\n"
+                                        "Press space bar to continue...\n"}));
 
 // Colour ties text to a label only beside the walkthrough's diskette; no
 // other screen (OPTSET's, with the same diskette, included) gets a cue.

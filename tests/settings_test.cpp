@@ -1,9 +1,10 @@
 // The machine folder's settings file: one name=value a line; what is absent
 // or unknown reads as the default, lines of names not known are kept, and
 // the file is written whole.
+#include "front/common/settings.h"
+
 #include <gtest/gtest.h>
 
-#include "front/common/settings.h"
 #include "harness.h"
 
 namespace mivo::test {

@@ -22,8 +22,10 @@ ShellResult runShell(const std::string& command, const fs::path& folder, const f
                        shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
     int raw = std::system(line.c_str());
     ShellResult r;
-    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    else if (raw != -1 && WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
+    if (raw != -1 && WIFEXITED(raw))
+        r.status = WEXITSTATUS(raw);
+    else if (raw != -1 && WIFSIGNALED(raw))
+        r.status = 128 + WTERMSIG(raw);
     r.out = readBytes(out);
     r.err = readBytes(err);
     return r;

@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "installer_model/run.h"
+#include "app_install/install_flow.h"
 #include "front/headless/headless_host.h"
 #include "front/headless/key_script.h"
-#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
+#include "handoff/text_file_writer.h"
 #include "harness.h"
-#include "app_install/install_flow.h"
+#include "installer_model/run.h"
 #include "screens/screens.h"
 
 namespace mivo::test {
@@ -45,12 +45,12 @@ struct Row {
     const char* name;
     int marker;
     const char* keys;
-    int status;             // exit status; 3 when the run waits for a key as the keys run out
+    int status;  // exit status; 3 when the run waits for a key as the keys run out
     int markerAfter;
-    int batchStage;         // stage value of the C:START.BAT written, or kUntouched
-    std::size_t keysRead;   // keys handed to the program (@key lines)
+    int batchStage;        // stage value of the C:START.BAT written, or kUntouched
+    std::size_t keysRead;  // keys handed to the program (@key lines)
     std::size_t beeps;
-    const char* golden;     // dump at the end, or nullptr
+    const char* golden;              // dump at the end, or nullptr
     std::vector<std::string> trace;  // lines that must appear in this order
 };
 
@@ -130,11 +130,10 @@ TEST(StageScreens, PlaysEachRowAndComparesScreenMarkerBatchAndTrace) {
     }
 }
 
-
 // A run of single screen steps on a machine of its own, keys from a script,
 // so a test can see where a step leads and put keys in the buffer first.
 class DirectRun {
-public:
+  public:
     DirectRun(const std::string& keys, int stage, int entryKey) {
         std::vector<Burst> bursts;
         std::string error;
@@ -157,7 +156,7 @@ public:
     }
     std::string trace() const { return trace_.str(); }
 
-private:
+  private:
     TempDir dir_;
     std::ostringstream trace_;
     std::unique_ptr<HeadlessHost> host_;
@@ -181,17 +180,26 @@ TEST(StageScreens, CompletionKeysLeadToTheirScreensInBothVariants) {
     const Step options{optionDescriptions}, install{installAdvice}, reference{technicalReferenceChooser};
     for (const Case& c : {
              // Caps Lock is forced in the backup-complete variant: r gives "R", Shift+r gives "r".
-             Case{0, "r", options}, Case{0, "R", options}, Case{0, "<Space>", options},
-             Case{0, "a", install}, Case{0, "A", install}, Case{0, "t", reference}, Case{0, "T", reference},
+             Case{0, "r", options},
+             Case{0, "R", options},
+             Case{0, "<Space>", options},
+             Case{0, "a", install},
+             Case{0, "A", install},
+             Case{0, "t", reference},
+             Case{0, "T", reference},
              Case{0, "<F1> q <Enter> r", options},
-             Case{81, "r", options}, Case{81, "R", options}, Case{81, "a", install}, Case{81, "A", install},
-             Case{81, "t", reference}, Case{81, "T", reference}, Case{81, "<Space> <PgDn> Q x a", install},
+             Case{81, "r", options},
+             Case{81, "R", options},
+             Case{81, "a", install},
+             Case{81, "A", install},
+             Case{81, "t", reference},
+             Case{81, "T", reference},
+             Case{81, "<Space> <PgDn> Q x a", install},
          }) {
         SCOPED_TRACE(std::to_string(c.entryKey) + " " + c.keys);
         EXPECT_TRUE(completionStepFor(c.entryKey, c.keys) == c.next);
     }
 }
-
 
 // Every screen that waits discards the keys typed before its wait: a key typed
 // ahead never decides the path, and is never read.

@@ -1,13 +1,14 @@
 // The stage table end to end: a run that starts at a marker value and is
 // given keys leaves the marker and the form of C:START.BAT that the table
 // and the screens' hand-offs say.
+#include "installer_model/stage_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "installer_model/stage_table.h"
-#include "handoff/resume_batch.h"
 #include "drives/dos_text_bytes.h"
+#include "handoff/resume_batch.h"
 #include "harness.h"
 
 namespace mivo::test {

@@ -1,8 +1,8 @@
 // The status line's message on a clock the test moves: it goes when its time
 // is up, a held one stays, and a wait learns how long it may block.
-#include <gtest/gtest.h>
-
 #include "front/common/status_message.h"
+
+#include <gtest/gtest.h>
 
 namespace mivo {
 namespace {

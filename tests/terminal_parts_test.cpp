@@ -292,7 +292,8 @@ TEST_F(MenuFixture, WriteProtectTabFlipsTheFolderModeBits) {
 
 TEST_F(MenuFixture, NewBlankDisketteIsAnEmptyImageWithAFreshName) {
     std::string first = machine.folder.freshShelfName("blank");
-    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}}), "New blank diskette " + first + " on the shelf");
+    EXPECT_EQ(applyInput(machine, {MachineInput::Kind::NewBlankDiskette, {}}),
+              "New blank diskette " + first + " on the shelf");
     auto blank = disk_image::loadImage(machine.folder.shelf() / (first + ".img"));
     EXPECT_TRUE(blank.list("\\").empty());
     EXPECT_EQ(blank.freeBytes(), kDisketteCapacity);

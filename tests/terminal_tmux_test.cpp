@@ -4,21 +4,21 @@
 // missing or cannot start a server.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <thread>
 
+#include "devices/cp437.h"
 #include "front/headless/screen_dump.h"
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
-#include "devices/cp437.h"
 
 namespace mivo {
 namespace {
@@ -107,7 +107,7 @@ std::string encodeUtf8(const std::u32string& s) {
 
 // One tmux server of our own with one pane running `command` in `dir`.
 class Tmux {
-public:
+  public:
     Tmux(const fs::path& dir, int cols, int rows, const std::string& command) : cols_(cols), rows_(rows) {
         static std::atomic<int> counter{0};
         socket_ = "mivo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -161,7 +161,7 @@ public:
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
-private:
+  private:
     std::string socket_;
     std::string tmux_;
     int cols_, rows_;
@@ -216,7 +216,8 @@ struct TerminalRun : ::testing::Test {
 
     void SetUp() override {
         std::string why;
-        if (!tmuxServerStarts(why)) GTEST_SKIP() << "tmux cannot start a server (" << why << "): the real-terminal tests are skipped";
+        if (!tmuxServerStarts(why))
+            GTEST_SKIP() << "tmux cannot start a server (" << why << "): the real-terminal tests are skipped";
     }
 
     // A pane command: records `stty -a` before and after mivo, mivo's pid
@@ -269,7 +270,7 @@ struct TerminalRun : ::testing::Test {
         return status == 3;
     }
 
-private:
+  private:
     int headlessRuns_ = 0;
 };
 
@@ -373,9 +374,9 @@ TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
 #endif
     struct Case {
         const char* name;
-        const char* env;  // the crash hook
-        const char* kill; // a signal sent once the screen is up
-        int status;       // as the shell reports it
+        const char* env;   // the crash hook
+        const char* kill;  // a signal sent once the screen is up
+        int status;        // as the shell reports it
     };
     // clang-format off
     const std::vector<Case> cases = {
@@ -478,8 +479,7 @@ TEST_F(TerminalRun, MachineMenuChangesDisketteMakesBlanksAndRestarts) {
 
     // Entries: Diskette for drive A:..., Eject, Write-protect tab, New blank diskette, ...
     t.sendKeys("F11");
-    ASSERT_TRUE(waitUntil([&] { return t.shows("Machine") && t.shows("New blank diskette"); }, 5))
-        << t.captureText();
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Machine") && t.shows("New blank diskette"); }, 5)) << t.captureText();
     std::string blank = MachineFolder(machine).freshShelfName("blank");
     t.sendKeys("Down Down Down Enter");
     ASSERT_TRUE(waitUntil([&] { return t.shows("New blank diskette " + blank + " on the shelf"); }, 5))
@@ -541,8 +541,7 @@ TEST_F(TerminalRun, PoweredOnMachineRebootsFromTheMenusDisketteIntoThe80ColumnMo
 
     // 84x28 is needed now; narrower shows the message, wider the screen.
     t.resize(80, 30);
-    ASSERT_TRUE(waitUntil([&] { return t.shows("Terminal too small: needs 84x28, now 80x30"); }, 5))
-        << t.captureText();
+    ASSERT_TRUE(waitUntil([&] { return t.shows("Terminal too small: needs 84x28, now 80x30"); }, 5)) << t.captureText();
     t.resize(90, 30);
     EXPECT_TRUE(paneShows(t, wide));
     t.sendKeys("F11 End Enter");  // power off

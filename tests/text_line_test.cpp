@@ -1,13 +1,13 @@
 // Lines typed to mivo --text: a command line typed whole with Enter, single
 // keys one wait after another, key-script tokens as keys and actions.
-#include <gtest/gtest.h>
-
-#include "front/text/line_reader.h"
 #include "front/text/text_line.h"
-#include "harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "front/text/line_reader.h"
+#include "harness.h"
 
 using namespace mivo;
 
@@ -40,12 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         // At the prompt: the line as written, then Enter, at one wait.
         LineCase{"DIR A:", true, {{ch('D'), ch('I'), ch('R'), kSpace, ch('A'), ch(':'), kEnter}}},
         // Single keys: one a wait, nothing added.
-        LineCase{"a", false, {{ch('a')}}},
-        LineCase{"yn", false, {{ch('y')}, {ch('n')}}},
+        LineCase{"a", false, {{ch('a')}}}, LineCase{"yn", false, {{ch('y')}, {ch('n')}}},
         LineCase{" ", false, {{kSpace}}},
         // An empty line is Enter at either wait.
-        LineCase{"", false, {{kEnter}}},
-        LineCase{"", true, {{kEnter}}},
+        LineCase{"", false, {{kEnter}}}, LineCase{"", true, {{kEnter}}},
         // Actions go with the key after them; alone they type nothing.
         LineCase{"{A=dos} ", false, {{{Kind::Diskette, "dos"}, kSpace}}},
         LineCase{"{A=blank1}", true, {{{Kind::Diskette, "blank1"}}}},
@@ -69,8 +67,9 @@ TEST(TextLine, AFaultyLineSaysWhereAndTypesNothing) {
         const char* line;
         const char* error;
     };
-    for (const Bad& b : {Bad{"ab<Spcae>", "at character 3: unknown key <Spcae>"}, Bad{"x<Esc", "at character 2: '<' without '>'"},
-                         Bad{"{B=dos}", "at character 1: expected {A=NAME}"}, Bad{"caf\xc3\xa9", "at character 4: not a key"}}) {
+    for (const Bad& b :
+         {Bad{"ab<Spcae>", "at character 3: unknown key <Spcae>"}, Bad{"x<Esc", "at character 2: '<' without '>'"},
+          Bad{"{B=dos}", "at character 1: expected {A=NAME}"}, Bad{"caf\xc3\xa9", "at character 4: not a key"}}) {
         TextLine parsed;
         std::string error;
         EXPECT_FALSE(parseTextLine(b.line, false, parsed, error)) << b.line;

@@ -18,7 +18,7 @@ const std::string kWaiting = "-- waiting for a key";
 
 // mivo --text with its standard input and output on pipes.
 class TextRun {
-public:
+  public:
     explicit TextRun(std::vector<std::string> args) {
         args.insert(args.begin(), MIVO_BINARY);
         int in[2], out[2];
@@ -121,8 +121,7 @@ std::string answer(const std::string& said) {
 
 TEST(TextMode, PlaysTheBackupCourseFromItsTextAlone) {
     TempDir dir;
-    TextRun run(
-        {"--machine", (dir / "text").string(), "--text", "--trace", (dir / "trace.txt").string()});
+    TextRun run({"--machine", (dir / "text").string(), "--text", "--trace", (dir / "trace.txt").string()});
     std::string said;
     std::vector<std::string> typed, hints;
     int readsInARow = 0;
@@ -139,14 +138,12 @@ TEST(TextMode, PlaysTheBackupCourseFromItsTextAlone) {
     EXPECT_TRUE(has(said, "-- the machine is switched off")) << said;
     // The waits for a diskette say the next step on their line, with the
     // tokens that do it.
-    EXPECT_EQ(
-        hints,
-        (std::vector<std::string>{
-            ". Next: put dos in drive A: ({A=dos}), then press a key",
-            ". Next: put the SOURCE in drive A: ({A=NAME}), then press a key",
-            ". Next: put the TARGET in drive A: ({A=NAME}), then press a key",
-            ". Next: restart (<Ctrl-Alt-Del>) with your DOS backup in drive A:, then type OPTSET",
-        }))
+    EXPECT_EQ(hints, (std::vector<std::string>{
+                         ". Next: put dos in drive A: ({A=dos}), then press a key",
+                         ". Next: put the SOURCE in drive A: ({A=NAME}), then press a key",
+                         ". Next: put the TARGET in drive A: ({A=NAME}), then press a key",
+                         ". Next: restart (<Ctrl-Alt-Del>) with your DOS backup in drive A:, then type OPTSET",
+                     }))
         << run.everything();
     // The trace names each as a headless run's does, before its wait.
     EXPECT_TRUE(has(readBytes(dir / "trace.txt"), "@hint insert A dos\n@wait "));

@@ -7,16 +7,15 @@
 namespace mivo::test {
 
 struct ToneSpan {
-    std::size_t start = 0;   // first sample of a run of non-zero samples
-    std::size_t length = 0;  // samples in the run
+    std::size_t start = 0;         // first sample of a run of non-zero samples
+    std::size_t length = 0;        // samples in the run
     bool squareFromStart = false;  // a square wave of `period` starting high
     double hz = 0;                 // from the rising edges inside the run
 };
 
 // Every run of non-zero samples, as a square wave of `period` samples would
 // show it at `rate` samples a second.
-inline std::vector<ToneSpan> toneSpans(const std::vector<std::int16_t>& s, std::size_t period,
-                                       int rate) {
+inline std::vector<ToneSpan> toneSpans(const std::vector<std::int16_t>& s, std::size_t period, int rate) {
     std::vector<ToneSpan> spans;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -40,8 +39,8 @@ inline std::vector<ToneSpan> toneSpans(const std::vector<std::int16_t>& s, std::
         }
         t.length = i - t.start;
         if (edges > 1)
-            t.hz = static_cast<double>(rate) * static_cast<double>(edges - 1) /
-                   static_cast<double>(lastEdge - firstEdge);
+            t.hz =
+                static_cast<double>(rate) * static_cast<double>(edges - 1) / static_cast<double>(lastEdge - firstEdge);
         spans.push_back(t);
     }
     return spans;

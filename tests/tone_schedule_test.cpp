@@ -1,11 +1,12 @@
 // The speaker's stream: where tones land, how they join, and how they stop,
 // with the stream pulled ahead a buffer at a time as a sound device pulls it.
+#include "front/audio/tone_schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "front/audio/tone_schedule.h"
 #include "machine/machine.h"
 #include "tone_measure.h"
 
@@ -22,8 +23,8 @@ struct Step {
 };
 
 struct Expected {
-    double seconds;      // length of the span
-    double gapBefore;    // silence before it (not checked for the first)
+    double seconds;    // length of the span
+    double gapBefore;  // silence before it (not checked for the first)
 };
 
 struct Row {
@@ -101,9 +102,7 @@ TEST(ToneSchedule, TonesLandJoinAndStopOnPeriodBoundaries) {
                 EXPECT_GE(latency, 0.040);
                 EXPECT_LE(latency, 0.040 + kBuffer / kRate);
             } else {
-                double gap =
-                    static_cast<double>(spans[i].start - spans[i - 1].start - spans[i - 1].length) /
-                    kRate;
+                double gap = static_cast<double>(spans[i].start - spans[i - 1].start - spans[i - 1].length) / kRate;
                 // The join of two tones is exact; other gaps keep the time between
                 // the beeps to within a period.
                 EXPECT_NEAR(gap, row.spans[i].gapBefore, 1.0 / 800);

@@ -1,13 +1,13 @@
 // --user-machine: the machine folder in the user's data folder, found from
 // the environment as the XDG base directories say, its parents made as needed.
-#include <sys/stat.h>
+#include "front/common/user_machine_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "front/common/user_machine_folder.h"
 #include "harness.h"
 #include "shell_run.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // Sets (or, for null, unsets) an environment variable for one scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -33,7 +33,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -71,7 +71,7 @@ TEST(UserMachineFolder, MakesTheMissingParentsForTheUserAlone) {
     ASSERT_TRUE(makeUserMachineParents(machine, error)) << error;
     EXPECT_TRUE(fs::is_directory(dir / "data" / "mivo"));
     EXPECT_FALSE(fs::exists(machine)) << "the machine folder itself is mivo's to make";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "data" / "mivo").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A second time finds them there.

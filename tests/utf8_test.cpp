@@ -1,8 +1,9 @@
 // The one UTF-8 decoder, and code page 437 text made from UTF-8 through it.
+#include "devices/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include "devices/cp437.h"
-#include "devices/utf8.h"
 
 namespace mivo {
 namespace {
@@ -48,10 +49,14 @@ TEST(Utf8, EncodingAndDecodingAgreeOverEveryCodePage437Character) {
 
 TEST(Utf8, Cp437TextMarksWhatItCannotShowAndLosesNothingAfterABadByte) {
     EXPECT_EQ(cp437("\xE2\x95\x94\xE2\x95\x90\xC3\xA9"), "\xC9\xCD\x82");
-    EXPECT_EQ(cp437("A\xE2\x82\xAC" "B"), "A?B");       // the euro sign has no code
-    EXPECT_EQ(cp437("\x80" "ABC"), "?ABC");              // a stray continuation byte
-    EXPECT_EQ(cp437("\xC3(x"), "?(x");                   // a sequence broken off
-    EXPECT_EQ(cp437("tab\there"), "tab\there");         // control bytes pass as they are
+    EXPECT_EQ(cp437("A\xE2\x82\xAC"
+                    "B"),
+              "A?B");  // the euro sign has no code
+    EXPECT_EQ(cp437("\x80"
+                    "ABC"),
+              "?ABC");                           // a stray continuation byte
+    EXPECT_EQ(cp437("\xC3(x"), "?(x");           // a sequence broken off
+    EXPECT_EQ(cp437("tab\there"), "tab\there");  // control bytes pass as they are
 }
 
 }  // namespace

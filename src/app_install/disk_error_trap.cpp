@@ -2,8 +2,8 @@
 // failures outside a patch attempt.
 #include "app_install/disk_error_trap.h"
 
-#include "console/screen_table.h"
 #include "app_install/install_flow.h"
+#include "console/screen_table.h"
 #include "devices/cp437.h"
 #include "drives/dos_name.h"
 
@@ -14,13 +14,12 @@ bool isOpen(FailingOperation op) { return op == FailingOperation::ReadingOpen ||
 
 // Rules 1 and 3 to 7: the message a failure of one of the two opens gets.
 // At most one of them applies to a failure.
-std::optional<std::string> ruleMessage(int kind, FailingOperation op, int enteredAsStage4,
-                                       const std::string& quote, int& rule) {
+std::optional<std::string> ruleMessage(int kind, FailingOperation op, int enteredAsStage4, const std::string& quote,
+                                       int& rule) {
     using enum FailingOperation;
     if (kind == errkind::FileNotFound && op == ReadingOpen && enteredAsStage4 == 0) {
         rule = 1;
-        return "DOS backup not inserted...or            no " + quote + "EXPANDED MEMORY" + quote +
-               " option found.";
+        return "DOS backup not inserted...or            no " + quote + "EXPANDED MEMORY" + quote + " option found.";
     }
     if (kind == errkind::NotReady && isOpen(op)) {
         rule = 3;
@@ -131,13 +130,9 @@ Step diskErrorTrap(Run& run, const DiskError& error) {
     if (d.message) s.errorMessage = *d.message;
     switch (d.outcome) {
         case TrapOutcome::ResumeWriting: return Step{installResumeAtWriting};
-        case TrapOutcome::ErrorScreen:
-            s.patchAttempt = false;
-            return Step{errorScreen};
+        case TrapOutcome::ErrorScreen: s.patchAttempt = false; return Step{errorScreen};
         case TrapOutcome::RebootScreen: return Step{rebootScreen};
-        case TrapOutcome::FailureScreen:
-            s.errorMessage = outsideFailureMessage(error);
-            return Step{failureScreen};
+        case TrapOutcome::FailureScreen: s.errorMessage = outsideFailureMessage(error); return Step{failureScreen};
     }
     return Step::end();
 }

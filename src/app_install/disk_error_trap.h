@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "installer_model/run.h"
 #include "drives/disk_error.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

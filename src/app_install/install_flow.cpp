@@ -5,9 +5,9 @@
 
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "installer_model/stage_table.h"
 #include "handoff/config_patcher.h"
 #include "handoff/resume_batch.h"
+#include "installer_model/stage_table.h"
 #include "screens/diskette_outline.h"
 #include "screens/screens.h"
 
@@ -53,8 +53,8 @@ bool patchCompleted(const InstallColours& k) { return k.applicationTitle == 11; 
 void drawInstallDiagram(Run& run) {
     Console& c = run.console;
     const InstallColours& k = run.state.install;
-    const int of = k.optionsFrame, ot = k.optionsTitle, ol = k.optionsLabel, df = k.driverFrame,
-              dt = k.driverText, af = k.applicationFrame, at = k.applicationTitle, al = k.applicationLabel;
+    const int of = k.optionsFrame, ot = k.optionsTitle, ol = k.optionsLabel, df = k.driverFrame, dt = k.driverText,
+              af = k.applicationFrame, at = k.applicationTitle, al = k.applicationLabel;
     c.setColour(15, 1, 1);
     c.moveCursor(10, 1);
     // clang-format off

@@ -59,8 +59,7 @@ void Console::nextRow() {
 
 void Console::putChar(unsigned char c) {
     Screen& s = machine_.screen;
-    s.put(s.cursorRow(), s.cursorCol(),
-          Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_ % 8)});
+    s.put(s.cursorRow(), s.cursorCol(), Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_ % 8)});
     machine_.host.cellWritten(machine_);
     if (s.cursorCol() >= s.columns()) {
         nextRow();

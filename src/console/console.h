@@ -15,7 +15,7 @@ std::string spaces(int n);
 std::string repeatChar(int n, unsigned char code);
 
 class Console {
-public:
+  public:
     explicit Console(Machine& machine) : machine_(machine) {}
 
     Machine& machine() { return machine_; }
@@ -26,8 +26,7 @@ public:
     void startOfRun();
     void setTextMode40();
     void setKeyLineOff() {}
-    void setColour(int fg, std::optional<int> bg = std::nullopt,
-                   std::optional<int> border = std::nullopt);
+    void setColour(int fg, std::optional<int> bg = std::nullopt, std::optional<int> border = std::nullopt);
     int foreground() const { return fg_; }
     int background() const { return bg_; }
     void clearScreen();
@@ -61,7 +60,7 @@ public:
     // restored, the tone stopped and the cursor shown again.
     void endRun();
 
-private:
+  private:
     void nextRow();
     void putChar(unsigned char c);
     std::string waitKey(WaitIdiom idiom);

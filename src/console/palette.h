@@ -4,8 +4,8 @@
 namespace mivo {
 
 struct Palette {
-    int body = 0, highlight = 0, emphasis = 0, prompt = 0, label = 0, option = 0, diagram = 0,
-        frame = 0, title = 0, background = 0, boxEdge = 0;
+    int body = 0, highlight = 0, emphasis = 0, prompt = 0, label = 0, option = 0, diagram = 0, frame = 0, title = 0,
+        background = 0, boxEdge = 0;
     static constexpr Palette standard();
 };
 

@@ -151,8 +151,7 @@ void AtomicFile::abandon() {
     fd_ = -1;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
-                         std::string& error, CommitTo to) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error, CommitTo to) {
     AtomicFile file;
     return file.open(path, error) && file.write(content, error) && file.commit(error, to);
 }
@@ -193,8 +192,7 @@ bool readAtMost(int fd, std::uintmax_t limit, std::string& content, std::string&
     }
 }
 
-bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error,
-                  std::uintmax_t limit) {
+bool readHostFile(const std::filesystem::path& path, std::string& content, std::string& error, std::uintmax_t limit) {
     int fd = openRegularFile(path, error);
     if (fd < 0) return false;
     bool ok = readAtMost(fd, limit, content, error);

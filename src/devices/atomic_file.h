@@ -21,7 +21,7 @@ enum class CommitTo {
 // stem), which replaces the target at commit. Abandoned (destroyed
 // uncommitted), it leaves the target as it was and removes the temporary file.
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -43,7 +43,7 @@ public:
     // The host's error number of the last failure (ENOSPC, EACCES...), 0 for none.
     int failedWith() const { return errno_; }
 
-private:
+  private:
     bool failed(int err, std::string& error);
     std::filesystem::path target_, tmp_;
     int fd_ = -1;
@@ -52,8 +52,8 @@ private:
 
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
-                         std::string& error, CommitTo to = CommitTo::Any);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error,
+                         CommitTo to = CommitTo::Any);
 
 // Renames `from` to `to` only where nothing stands at `to`, in one step
 // where the host can (no other process can slip a file in between); a

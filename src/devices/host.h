@@ -30,7 +30,7 @@ struct HostFailure {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Blocks until the keyboard buffer holds a key. Throws MachineEvent when
@@ -78,7 +78,7 @@ public:
     const std::optional<NextStep>& pendingHint() const { return hint_; }
     void forgetHint() { hint_.reset(); }
 
-private:
+  private:
     std::optional<NextStep> hint_;
 };
 

@@ -112,8 +112,7 @@ std::vector<std::string_view> nearestKeyNames(std::string_view name, std::size_t
         bool begun = !name.empty() && name.size() < n.size() && sameKeyName(name, n.substr(0, name.size()));
         ranked.emplace_back(begun ? 1 : nameDistance(name, n), n);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<std::string_view> out;
     for (const auto& r : ranked) {
         if (out.size() == most || r.first > ranked.front().first + 1) break;

@@ -12,7 +12,8 @@ void Keyboard::push(StoredKey k) {
 
 void Keyboard::typeChar(char c) {
     auto u = static_cast<unsigned char>(c);
-    if (capsLock_ && std::isalpha(u)) u = static_cast<unsigned char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+    if (capsLock_ && std::isalpha(u))
+        u = static_cast<unsigned char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
     push(u);
 }
 

@@ -15,16 +15,14 @@ namespace mivo {
 
 // Scan codes of the extended keys the program and the machine know.
 namespace scan {
-inline constexpr unsigned char F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
-                               Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+inline constexpr unsigned char F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                               Down = 80, PgDn = 81, Ins = 82, Del = 83;
 }
 
-inline std::string extendedKey(unsigned char scanCode) {
-    return std::string{'\0', static_cast<char>(scanCode)};
-}
+inline std::string extendedKey(unsigned char scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 class Keyboard {
-public:
+  public:
     // A key is typed: a letter takes the other case while Caps Lock is on
     // (the case is decided now, when the key is typed, not when it is read).
     void typeChar(char c);
@@ -53,7 +51,7 @@ public:
         capsLock_ = false;
     }
 
-private:
+  private:
     // A key as stored: its character code, or 0x100 plus the scan code of an extended key.
     using StoredKey = std::uint16_t;
     static constexpr StoredKey kExtended = 0x100;

@@ -24,7 +24,7 @@ struct NextStep {
     bool operator==(const NextStep&) const = default;
 };
 
-const char* nextStepActionName(NextStep::Action action);      // insert, restart
+const char* nextStepActionName(NextStep::Action action);        // insert, restart
 const char* nextStepDisketteName(NextStep::Diskette diskette);  // options, dos, backup, app, blank, source, target
 // "@hint insert A dos"
 std::string hintTraceLine(const NextStep& step);

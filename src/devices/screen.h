@@ -18,7 +18,7 @@ struct Cell {
 enum class DisplayMode : std::uint8_t { Text40 = 0, Text80 = 2 };
 
 class Screen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kMaxColumns = 80;
 
@@ -50,7 +50,7 @@ public:
     // Counts every change, so a front-end can tell when to redraw.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     DisplayMode mode_ = DisplayMode::Text40;
     std::array<std::array<Cell, kMaxColumns>, kRows> cells_{};
     std::uint8_t border_ = 0;

@@ -9,7 +9,7 @@
 namespace mivo {
 
 class StageMarker {
-public:
+  public:
     explicit StageMarker(std::filesystem::path file) : file_(std::move(file)) {}
     std::uint8_t read() const;
     // Returns false (with `error`) when the file cannot be replaced.
@@ -17,7 +17,7 @@ public:
     void erase();
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     std::filesystem::path file_;
 };
 

@@ -5,10 +5,7 @@ namespace mivo {
 Utf8Char decodeUtf8(std::string_view text, std::size_t at) {
     auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {lead, 1, true};
-    std::size_t extra = (lead & 0xE0) == 0xC0   ? 1
-                        : (lead & 0xF0) == 0xE0 ? 2
-                        : (lead & 0xF8) == 0xF0 ? 3
-                                                : 0;
+    std::size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
     Utf8Char bad{U'\uFFFD', 1, false};
     if (extra == 0 || text.size() - at <= extra) return bad;
     char32_t cp = lead & (0x3Fu >> extra);

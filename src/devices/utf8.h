@@ -8,8 +8,8 @@
 namespace mivo {
 
 struct Utf8Char {
-    char32_t cp = 0;          // the code point; U+FFFD when not valid
-    std::size_t length = 1;   // bytes taken (1 for a byte that starts no valid sequence)
+    char32_t cp = 0;         // the code point; U+FFFD when not valid
+    std::size_t length = 1;  // bytes taken (1 for a byte that starts no valid sequence)
     bool valid = false;
 };
 

@@ -11,8 +11,7 @@ constexpr std::string_view kDriverTag = "MIVO DRIVER ";
 
 }  // namespace
 
-std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about,
-                               std::size_t size) {
+std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about, std::size_t size) {
     std::string s(kind == BuiltinKind::Program ? kProgramTag : kDriverTag);
     s += name;
     s += "\r\n";

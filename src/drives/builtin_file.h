@@ -13,8 +13,7 @@ enum class BuiltinKind { Program, Driver };
 
 // The content of a built-in's file: its tag line, a line about it, the
 // end-of-file byte, then filler up to `size` bytes.
-std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about,
-                               std::size_t size);
+std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::string_view about, std::size_t size);
 
 struct BuiltinTag {
     BuiltinKind kind;

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "devices/atomic_file.h"
-#include "drives/folder_swap.h"
 #include "drives/dos_name.h"
 #include "drives/folder_media.h"
+#include "drives/folder_swap.h"
 #include "drives/image_media.h"
 
 namespace fs = std::filesystem;
@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 namespace mivo {
 namespace {
 
-std::uintmax_t clusters(std::uintmax_t bytes) {
-    return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize;
-}
+std::uintmax_t clusters(std::uintmax_t bytes) { return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize; }
 
 bool isRoot(std::string_view dosPath) { return dosPath.find_first_not_of("\\/") == std::string_view::npos; }
 
@@ -126,7 +124,8 @@ bool Drive::writeProtected() const { return media_ && media_->writeProtected(); 
 
 Drive::Located Drive::locate(std::string_view dosPath, FileOp op) {
     DriveMedia& media = ready(op, dosPath);
-    timed(op, dosPath, [&](DisketteTiming& t) { t.searchDirectory(guarded(op, dosPath, [&] { return media.rootEntryCount(); })); });
+    timed(op, dosPath,
+          [&](DisketteTiming& t) { t.searchDirectory(guarded(op, dosPath, [&] { return media.rootEntryCount(); })); });
     Located at;
     if (!splitDosPath(dosPath, at.parts)) return at;
     // Then each subdirectory on the way, as far as there is one.
@@ -218,8 +217,8 @@ FileReader Drive::openRead(std::string_view dosPath) {
     Located at = locate(dosPath, FileOp::ReadOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
     // No more than the disk can hold is read.
-    std::string data = guarded(FileOp::ReadOpen, dosPath,
-                               [&] { return media_->read(at.parts, capacity_.value_or(kHostFileLimit)); });
+    std::string data =
+        guarded(FileOp::ReadOpen, dosPath, [&] { return media_->read(at.parts, capacity_.value_or(kHostFileLimit)); });
     timed(FileOp::ReadOpen, dosPath, [&](DisketteTiming& t) { t.readFile(placeOf(at), 0, data.size()); });
     return FileReader(this, std::string(dosPath), std::move(data));
 }
@@ -327,7 +326,8 @@ void Drive::timeLoading(std::string_view dosPath, std::uintmax_t from) {
     try {
         Located at = locate(dosPath, FileOp::Other);
         std::uintmax_t size = at.names(NodeKind::File) ? at.node->size : 0;
-        if (size > from) timed(FileOp::Other, dosPath, [&](DisketteTiming& t) { t.readFile(placeOf(at), from, size - from); });
+        if (size > from)
+            timed(FileOp::Other, dosPath, [&](DisketteTiming& t) { t.readFile(placeOf(at), from, size - from); });
     } catch (const DiskError&) {
         // No diskette, or not a DOS one: there is nothing to read.
     }
@@ -445,7 +445,8 @@ StreamWriter::~StreamWriter() = default;
 void StreamWriter::write(std::string_view bytes) {
     if (!stream_) drive_->fail(errkind::Media, FileOp::Write, name_);
     drive_->checkFault(FileOp::Write, name_);
-    if (room_ && clusters(stream_->size() + bytes.size()) > *room_) drive_->fail(errkind::DiskFull, FileOp::Write, name_);
+    if (room_ && clusters(stream_->size() + bytes.size()) > *room_)
+        drive_->fail(errkind::DiskFull, FileOp::Write, name_);
     try {
         stream_->write(bytes);
     } catch (const MediaFailure& f) {
@@ -457,7 +458,8 @@ void StreamWriter::close() {
     if (!stream_) return;
     // The buffered output and the directory entry reach the diskette.
     if (drive_->media_)
-        drive_->timed(FileOp::Close, name_, [&](DisketteTiming& t) { t.writeFile(drive_->placeOf(parts_), stream_->size()); });
+        drive_->timed(FileOp::Close, name_,
+                      [&](DisketteTiming& t) { t.writeFile(drive_->placeOf(parts_), stream_->size()); });
     auto stream = std::move(stream_);
     bool closed = true;
     MediaFailure failure{errkind::Media, {}};

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "drives/disk_error.h"
-#include "drives/drive_timing.h"
 #include "drives/drive_media.h"
+#include "drives/drive_timing.h"
 #include "drives/faults.h"
 
 namespace mivo {
@@ -28,7 +28,7 @@ class FileWriter;
 class StreamWriter;
 
 class Drive {
-public:
+  public:
     Drive(char letter, FaultQueue* faults) : letter_(letter), faults_(faults) {}
 
     char letter() const { return letter_; }
@@ -105,7 +105,7 @@ public:
     // else: no fault is consumed, a missing file or diskette is no error.
     void timeLoading(std::string_view dosPath, std::uintmax_t from);
 
-private:
+  private:
     friend class FileWriter;
     friend class FileReader;
     friend class StreamWriter;
@@ -153,7 +153,7 @@ private:
 };
 
 class FileReader {
-public:
+  public:
     // The next byte, or -1 at the end. Entering each further 128-byte record is a read.
     int get();
     int peek();
@@ -166,12 +166,14 @@ public:
     std::string readAll();
     void close();
 
-private:
+  private:
     friend class Drive;
     FileReader(Drive* drive, std::string name, std::string data)
         : drive_(drive), name_(std::move(name)), data_(std::move(data)), size_(data_.size()) {}
     FileReader(Drive* drive, std::string name, std::unique_ptr<MediaRead> parts)
-        : drive_(drive), name_(std::move(name)), size_(static_cast<std::size_t>(parts->size())),
+        : drive_(drive),
+          name_(std::move(name)),
+          size_(static_cast<std::size_t>(parts->size())),
           parts_(std::move(parts)) {}
     void enterRecord();
     bool holds(std::size_t pos) const { return pos >= dataAt_ && pos - dataAt_ < data_.size(); }
@@ -189,7 +191,7 @@ private:
 };
 
 class FileWriter {
-public:
+  public:
     FileWriter(FileWriter&& other) noexcept;
     FileWriter& operator=(FileWriter&&) = delete;
     ~FileWriter();
@@ -200,12 +202,11 @@ public:
     std::uintmax_t close(std::string_view trailer = {});
     std::uintmax_t size() const { return written_; }
 
-private:
+  private:
     friend class Drive;
     FileWriter(Drive* drive, std::string name, DosParts parts, std::unique_ptr<MediaWrite> write,
                std::optional<std::uintmax_t> room)
-        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), write_(std::move(write)),
-          room_(room) {}
+        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), write_(std::move(write)), room_(room) {}
     void append(std::string_view bytes, FileOp op);
     void abandon() { write_.reset(); }
     Drive* drive_;
@@ -219,19 +220,18 @@ private:
 // A file written in place as output comes (redirection). A full disk fails a
 // write that does not fit; what was written before stays.
 class StreamWriter {
-public:
+  public:
     StreamWriter(StreamWriter&& other) noexcept;
     StreamWriter& operator=(StreamWriter&&) = delete;
     ~StreamWriter();
     void write(std::string_view bytes);
     void close();
 
-private:
+  private:
     friend class Drive;
     StreamWriter(Drive* drive, std::string name, DosParts parts, std::unique_ptr<MediaStream> stream,
                  std::optional<std::uintmax_t> room)
-        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), stream_(std::move(stream)),
-          room_(room) {}
+        : drive_(drive), name_(std::move(name)), parts_(std::move(parts)), stream_(std::move(stream)), room_(room) {}
     Drive* drive_;
     std::string name_;
     DosParts parts_;

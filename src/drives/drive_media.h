@@ -65,7 +65,7 @@ struct MediaNode {
 // A whole-file replacement in progress; destroyed uncommitted, it leaves the
 // old file as it was.
 class MediaWrite {
-public:
+  public:
     virtual ~MediaWrite() = default;
     virtual void append(std::string_view bytes) = 0;
     virtual void commit() = 0;
@@ -73,7 +73,7 @@ public:
 
 // A file written in place as output comes: created or emptied when opened.
 class MediaStream {
-public:
+  public:
     virtual ~MediaStream() = default;
     // Where the next write goes (an appended file's end, past a final 26).
     virtual std::uintmax_t size() const = 0;
@@ -83,7 +83,7 @@ public:
 
 // A file open for reading a part at a time.
 class MediaRead {
-public:
+  public:
     virtual ~MediaRead() = default;
     virtual std::uintmax_t size() const = 0;
     // Up to `count` bytes from `from` (fewer only at the end).
@@ -92,19 +92,19 @@ public:
 
 // A file read whole when opened, its parts then given from memory.
 class HeldRead final : public MediaRead {
-public:
+  public:
     explicit HeldRead(std::string data) : data_(std::move(data)) {}
     std::uintmax_t size() const override { return data_.size(); }
     std::string read(std::uintmax_t from, std::size_t count) override {
         return from < data_.size() ? data_.substr(static_cast<std::size_t>(from), count) : std::string();
     }
 
-private:
+  private:
     std::string data_;
 };
 
 class DriveMedia {
-public:
+  public:
     virtual ~DriveMedia() = default;
     // The host folder or image file.
     virtual const std::filesystem::path& location() const = 0;

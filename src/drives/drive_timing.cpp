@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drives/dos_name.h"
 #include "devices/host.h"
+#include "drives/dos_name.h"
 
 namespace fs = std::filesystem;
 
@@ -20,9 +20,7 @@ using namespace diskette;
 
 constexpr long kSectorsPerCylinder = long{kSectorsPerTrack} * kSides;
 
-long sectorsFor(std::uintmax_t bytes) {
-    return static_cast<long>((bytes + kSectorBytes - 1) / kSectorBytes);
-}
+long sectorsFor(std::uintmax_t bytes) { return static_cast<long>((bytes + kSectorBytes - 1) / kSectorBytes); }
 
 // A visible entry of a host folder as the model lays it out.
 struct HostEntry {
@@ -146,8 +144,7 @@ FilePlace placeOf(const fs::path& diskette, const std::vector<std::string>& path
         layOut(diskette, dirParts, true, end);
         place.firstSector = end;
     }
-    if (!dir->isRoot)
-        place.entrySector = dir->firstSector + std::min(dir->sectors - 1, place.entry / kSlotsPerSector);
+    if (!dir->isRoot) place.entrySector = dir->firstSector + std::min(dir->sectors - 1, place.entry / kSlotsPerSector);
     return place;
 }
 
@@ -181,8 +178,8 @@ double transferEnd(DriveMotion& m, double now, long first, long count, bool writ
         // Wait for the first sector of the run to come under the head, then
         // let the run pass: a whole track takes one revolution.
         double phase = std::fmod(t - m.motorStart, kRevolutionSeconds);
-        double wait = std::fmod(static_cast<double>(sector) * kSectorSeconds - phase + kRevolutionSeconds,
-                                kRevolutionSeconds);
+        double wait =
+            std::fmod(static_cast<double>(sector) * kSectorSeconds - phase + kRevolutionSeconds, kRevolutionSeconds);
         if (wait > kRevolutionSeconds - 1e-9) wait = 0;
         t += wait + static_cast<double>(run) * kSectorSeconds;
         lsn += run;

@@ -45,10 +45,10 @@ inline constexpr long kTotalSectors = long{kCylinders} * kSides * kSectorsPerTra
 
 // The drive's moving parts at a moment.
 struct DriveMotion {
-    double motorStart = 0;    // when the motor last started: sector 0 passed then
-    double motorUntil = -1;   // the motor runs until then (the light is off)
-    int cylinder = 0;         // where the head is
-    long bufferedSector = -1; // DOS keeps the last sector it moved in a buffer
+    double motorStart = 0;     // when the motor last started: sector 0 passed then
+    double motorUntil = -1;    // the motor runs until then (the light is off)
+    int cylinder = 0;          // where the head is
+    long bufferedSector = -1;  // DOS keeps the last sector it moved in a buffer
 };
 
 // When a transfer of `count` sectors from logical sector `first`, begun at
@@ -78,7 +78,7 @@ std::vector<long> searchedSectors(const std::vector<long>& chain, long slots);
 long entryCountOf(const std::filesystem::path& folder);
 
 class DisketteTiming {
-public:
+  public:
     explicit DisketteTiming(Host& host) : host_(host) {}
 
     // Looking a name up in the root, which holds `entries`: its directory
@@ -105,7 +105,7 @@ public:
     void setFast(bool fast) { fast_ = fast; }
     bool fast() const { return fast_; }
 
-private:
+  private:
     void transfer(long first, long count, bool write);
     Host& host_;
     DriveMotion motion_;

@@ -23,14 +23,14 @@ std::string faultOpsText();
 std::string faultKindsText();
 
 class FaultQueue {
-public:
+  public:
     void add(Fault f) { pending_.push_back(f); }
     // The kind of the first pending fault for this drive and operation, which is
     // then used up; nullopt when none is pending.
     std::optional<int> consume(char drive, FileOp op);
     bool empty() const { return pending_.empty(); }
 
-private:
+  private:
     std::vector<Fault> pending_;
 };
 

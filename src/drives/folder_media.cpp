@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 namespace mivo {
 namespace {
 
-std::uintmax_t clusters(std::uintmax_t bytes) {
-    return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize;
-}
+std::uintmax_t clusters(std::uintmax_t bytes) { return (bytes + kClusterSize - 1) / kClusterSize * kClusterSize; }
 
 bool isLink(const fs::path& p) {
     struct stat st {};
@@ -151,7 +149,7 @@ void removeStaleTemps(const fs::path& dir, int depth) {
 // carries this process's id ("~MIVOTMP.<pid>.XXXXXX", never a DOS name) and is
 // locked while the write lasts, so the clean-up of stale ones knows it is live.
 class FolderWrite : public MediaWrite {
-public:
+  public:
     FolderWrite(std::shared_ptr<FolderMedia> media, fs::path target)
         : media_(std::move(media)), target_(std::move(target)) {
         media_->changed();
@@ -159,7 +157,8 @@ public:
         std::string error;
         if (!file_.open(target_, error, 0644, stem)) {
             int err = file_.failedWith();
-            hostFailure(err, "write", target_.parent_path() / (stem + "XXXXXX"), writeProtectionOr(err, errkind::Media));
+            hostFailure(err, "write", target_.parent_path() / (stem + "XXXXXX"),
+                        writeProtectionOr(err, errkind::Media));
         }
         ::flock(file_.fd(), LOCK_EX | LOCK_NB);
     }
@@ -181,7 +180,7 @@ public:
         if (!file_.commit(error)) hostFailure(file_.failedWith(), "write", target_, errkind::Media);
     }
 
-private:
+  private:
     std::shared_ptr<FolderMedia> media_;
     fs::path target_;
     AtomicFile file_;
@@ -191,7 +190,7 @@ private:
 // whole folder is swapped in: the file is written in place, and removed again
 // when the write is abandoned.
 class FolderBuildWrite : public MediaWrite {
-public:
+  public:
     FolderBuildWrite(std::shared_ptr<FolderMedia> media, fs::path target)
         : media_(std::move(media)), target_(std::move(target)) {
         media_->changed();
@@ -225,7 +224,7 @@ public:
         }
     }
 
-private:
+  private:
     void abandon() {
         if (fd_ < 0) return;
         media_->changed();
@@ -243,7 +242,7 @@ private:
 
 // A stream write into a host file, in place.
 class FolderStream : public MediaStream {
-public:
+  public:
     FolderStream(std::shared_ptr<FolderMedia> media, fs::path host, int fd, std::uintmax_t size)
         : media_(std::move(media)), host_(std::move(host)), fd_(fd), size_(size) {}
     ~FolderStream() override {
@@ -270,7 +269,7 @@ public:
         if (!closed) hostFailure(err, "write", host_, errkind::Media, "what was written before stays");
     }
 
-private:
+  private:
     std::shared_ptr<FolderMedia> media_;
     fs::path host_;
     int fd_;
@@ -406,7 +405,7 @@ namespace {
 
 // A host file read a part at a time, where the part lies (pread).
 class FolderRead final : public MediaRead {
-public:
+  public:
     FolderRead(int fd, std::uintmax_t size) : fd_(fd), size_(size) {}
     FolderRead(const FolderRead&) = delete;
     FolderRead& operator=(const FolderRead&) = delete;
@@ -428,7 +427,7 @@ public:
         return out;
     }
 
-private:
+  private:
     int fd_;
     std::uintmax_t size_;
 };

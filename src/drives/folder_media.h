@@ -17,7 +17,7 @@
 namespace mivo {
 
 class FolderMedia : public DriveMedia, public std::enable_shared_from_this<FolderMedia> {
-public:
+  public:
     // A replacement in a folder writes a temporary file first, beside the file
     // it replaces: "~MIVOTMP.<pid>.XXXXXX", a new name for every write and
     // never a DOS name, so DOS never lists it. kOldTempName is the fixed name
@@ -59,7 +59,7 @@ public:
     // model worked out of the folder is worked out again.
     void changed() { ++changes_; }
 
-private:
+  private:
     friend class FolderStream;
     // The timing model lays the whole folder out (every entry listed, every
     // size read) to tell where one file lies. What it worked out is kept
@@ -68,7 +68,8 @@ private:
     // folder can only leave the drive's timing a little off, never its data.
     struct Layout {
         std::uint64_t changes = 0;
-        struct timespec modified {}, statusChanged {};
+        struct timespec modified {
+        }, statusChanged{};
         ino_t inode = 0;
         std::optional<long> rootEntries;
         std::map<DosParts, FilePlace> places;

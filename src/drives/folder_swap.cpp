@@ -102,8 +102,7 @@ void flushTree(const fs::path& root) {
         std::error_code typeEc;
         const fs::file_status st = it->symlink_status(typeEc);
         if (typeEc || (st.type() != fs::file_type::regular && st.type() != fs::file_type::directory)) continue;
-        if (int err = flush(it->path(), st.type() == fs::file_type::directory))
-            hostFailure(err, "write", it->path());
+        if (int err = flush(it->path(), st.type() == fs::file_type::directory)) hostFailure(err, "write", it->path());
     }
     if (ec) hostFailure(ec.value(), "read", root);
 }
@@ -146,7 +145,8 @@ void recoverDisketteReplacement(const fs::path& folder) {
     bool missing = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
     for (const fs::path& p : stale) {
         // The old diskette set aside by a swap that never finished comes back whole.
-        if (missing && parseReplacementName(p.filename().string())->second && ::rename(p.c_str(), target.c_str()) == 0) {
+        if (missing && parseReplacementName(p.filename().string())->second &&
+            ::rename(p.c_str(), target.c_str()) == 0) {
             missing = false;
             continue;
         }

@@ -11,7 +11,7 @@
 namespace mivo {
 
 class FolderSwap {
-public:
+  public:
     // Makes the hidden folder beside `folder`, which need not exist yet.
     // Throws MediaFailure when the host cannot.
     explicit FolderSwap(const std::filesystem::path& folder);
@@ -30,7 +30,7 @@ public:
     // then stays).
     void commit(bool flushed);
 
-private:
+  private:
     void removeBuild();
     std::filesystem::path folder_;
     std::filesystem::path build_;

@@ -54,8 +54,8 @@ void removeStaleSaves(const fs::path& file) {
 // directory is a file that cannot be created, not a full disk.
 [[noreturn]] void refused(const di::ImageError& e, const fs::path& file) {
     if (di::isDamage(e.code()))
-        throw MediaFailure{errkind::Media, "the diskette image " + file.string() + " is damaged: " +
-                                               di::describe(e.code()) + " (" + e.where() + ")"};
+        throw MediaFailure{errkind::Media, "the diskette image " + file.string() +
+                                               " is damaged: " + di::describe(e.code()) + " (" + e.where() + ")"};
     if (e.code() == di::ImageErrc::RootFull) throw MediaFailure{errkind::Media, {}};
     if (e.code() == di::ImageErrc::HostIo)
         throw MediaFailure{errkind::DeviceIo, "the host could not read the diskette image " + file.string()};
@@ -63,12 +63,12 @@ void removeStaleSaves(const fs::path& file) {
 }
 
 class ImageWrite : public MediaWrite {
-public:
+  public:
     ImageWrite(std::shared_ptr<ImageMedia> media, DosParts path) : media_(std::move(media)), path_(std::move(path)) {}
     void append(std::string_view bytes) override { content_.append(bytes); }
     void commit() override { media_->writeWhole(path_, content_); }
 
-private:
+  private:
     std::shared_ptr<ImageMedia> media_;
     DosParts path_;
     std::string content_;
@@ -77,7 +77,7 @@ private:
 // A stream write: the file is created (or emptied) in the image at once;
 // what is written is kept and saved into the image at close.
 class ImageStream : public MediaStream {
-public:
+  public:
     ImageStream(std::shared_ptr<ImageMedia> media, DosParts path, std::string content, std::uintmax_t size)
         : media_(std::move(media)), path_(std::move(path)), content_(std::move(content)), size_(size) {}
     ~ImageStream() override {
@@ -102,7 +102,7 @@ public:
         media_->writeWhole(path_, content_);
     }
 
-private:
+  private:
     std::shared_ptr<ImageMedia> media_;
     DosParts path_;
     std::string content_;
@@ -123,7 +123,8 @@ std::shared_ptr<ImageMedia> ImageMedia::open(const fs::path& file, std::string& 
             error = "cannot open diskette image " + file.string() + ": " + std::strerror(errno);
             return nullptr;
         }
-        struct stat held {}, now {};
+        struct stat held {
+        }, now{};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
             ::close(fd);
             error = file.string() + " is not a diskette image file";
@@ -132,9 +133,9 @@ std::shared_ptr<ImageMedia> ImageMedia::open(const fs::path& file, std::string& 
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int err = errno;
             ::close(fd);
-            error = err == EWOULDBLOCK
-                        ? "diskette image " + file.string() + " is in use by another mivo; one mivo at a time can use it"
-                        : "cannot lock diskette image " + file.string() + ": " + std::strerror(err);
+            error = err == EWOULDBLOCK ? "diskette image " + file.string() +
+                                             " is in use by another mivo; one mivo at a time can use it"
+                                       : "cannot lock diskette image " + file.string() + ": " + std::strerror(err);
             return nullptr;
         }
         // A save of the holder may have put a new file in its place meanwhile:
@@ -216,8 +217,10 @@ di::FatImage& ImageMedia::image() {
         std::string tell = "the diskette image " + file_.string() + " cannot be used: " + di::describe(e.code());
         if (!e.where().empty() && e.where() != file_.string()) tell += " (" + e.where() + ")";
         // Told once for each damaged version of the file, not at every operation.
-        if (tell == damageTold_) tell.clear();
-        else damageTold_ = tell;
+        if (tell == damageTold_)
+            tell.clear();
+        else
+            damageTold_ = tell;
         throw MediaFailure{errkind::Media, tell};
     }
     return *image_;
@@ -270,7 +273,7 @@ std::optional<MediaNode> ImageMedia::find(const DosParts& path) {
     try {
         auto entry = image().find(joined(path));
         if (!entry) return node;
-        node.kind = entry->isDirectory() ? NodeKind::Directory
+        node.kind = entry->isDirectory()                    ? NodeKind::Directory
                     : (entry->attributes & di::kAttrVolume) ? NodeKind::Other
                                                             : NodeKind::File;
         node.size = entry->size;
@@ -467,7 +470,8 @@ std::vector<long> ImageMedia::directorySectors(const DosParts& dir) {
         if (!extent) return {};
         std::vector<long> chain;
         for (std::uint16_t c : extent->clusters)
-            for (std::size_t s = 0; s < di::kSectorsPerCluster; ++s) chain.push_back(sectorOf(c) + static_cast<long>(s));
+            for (std::size_t s = 0; s < di::kSectorsPerCluster; ++s)
+                chain.push_back(sectorOf(c) + static_cast<long>(s));
         return searchedSectors(chain, static_cast<long>(extent->slotsBeforeEnd));
     } catch (const di::ImageError&) {
         return {};  // a damaged image is reported by the operation itself

@@ -23,7 +23,7 @@
 namespace mivo {
 
 class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageMedia> {
-public:
+  public:
     // Takes the image file: nullptr with `error` when another process has it
     // or it cannot be opened. A damaged image is taken; using it is the error.
     static std::shared_ptr<ImageMedia> open(const std::filesystem::path& file, std::string& error);
@@ -75,7 +75,7 @@ public:
     // saved are saved first). Throws MediaFailure; the file is then as it was.
     void replaceWith(const disk_image::FatImage& next);
 
-private:
+  private:
     ImageMedia(std::filesystem::path file, int lockFd) : file_(std::move(file)), lockFd_(lockFd) {}
     // The image as the file holds it now: read again when the file changed.
     disk_image::FatImage& image();
@@ -97,10 +97,10 @@ private:
     int lockFd_ = -1;
     bool inMemory_ = false;  // no file: changes stay in image_
     std::optional<disk_image::FatImage> image_;
-    std::string saved_;      // the file's bytes as read or saved last
-    bool unsaved_ = false;   // image_ holds changes the file does not
-    bool leftDrive_ = false; // no drive saves it any more: each change is saved at once
-    struct stat seen_ {};  // the file the image in memory was read from
+    std::string saved_;       // the file's bytes as read or saved last
+    bool unsaved_ = false;    // image_ holds changes the file does not
+    bool leftDrive_ = false;  // no drive saves it any more: each change is saved at once
+    struct stat seen_ {};     // the file the image in memory was read from
     std::string damageTold_;  // the last damage told, so it is told once
 };
 

@@ -2,14 +2,13 @@
 
 #include <array>
 
-#include "handoff/text_file_writer.h"
 #include "handoff/resume_batch.h"
+#include "handoff/text_file_writer.h"
 
 namespace mivo {
 
 bool namesDriver(std::string_view line) {
-    static constexpr std::array<std::string_view, 4> kDriverWords = {"ZORORUR", "zororur", "VIRTDRV",
-                                                                     "virtdrv"};
+    static constexpr std::array<std::string_view, 4> kDriverWords = {"ZORORUR", "zororur", "VIRTDRV", "virtdrv"};
     if (line.size() < 14) return false;
     std::string_view word = line.substr(7, 7);
     for (std::string_view w : kDriverWords)
@@ -42,8 +41,7 @@ void patchConfig(Run& run) {
 }
 
 void writePatchedConfig(Run& run, const std::vector<std::string>& oldLines) {
-    writeDosTextFile(run, run.machine.driveA, "config.sys", "a:config.sys", patchedConfigLines(oldLines),
-                     true);
+    writeDosTextFile(run, run.machine.driveA, "config.sys", "a:config.sys", patchedConfigLines(oldLines), true);
 }
 
 }  // namespace mivo

@@ -51,7 +51,7 @@ std::vector<std::string> readConfigLines(Source& in) {
 
 // Bytes of a string as a Source for readConfigLines.
 class TextSource {
-public:
+  public:
     explicit TextSource(std::string_view text) : text_(text) {}
     int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
     int get() {
@@ -60,7 +60,7 @@ public:
         return c;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };

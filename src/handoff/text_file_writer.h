@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "installer_model/run.h"
 #include "drives/dos_text_bytes.h"
+#include "installer_model/run.h"
 
 namespace mivo {
 

@@ -1,7 +1,7 @@
 #include "installer/run_loop.h"
 
-#include "installer/start_run.h"
 #include "app_install/disk_error_trap.h"
+#include "installer/start_run.h"
 
 namespace mivo {
 

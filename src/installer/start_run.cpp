@@ -1,7 +1,7 @@
 #include "installer/start_run.h"
 
-#include "installer_model/stage_table.h"
 #include "app_install/install_flow.h"
+#include "installer_model/stage_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -46,9 +46,7 @@ const std::vector<std::string>& backupSequence() {
 std::vector<std::string> resumeBatchLines(ResumeForm form, const std::string& extraCommand1,
                                           const std::string& extraCommand2) {
     std::vector<std::string> lines = {"ECHO OFF", "BREAK OFF", "VOMEM"};
-    auto append = [&](const std::vector<std::string>& more) {
-        lines.insert(lines.end(), more.begin(), more.end());
-    };
+    auto append = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
     auto tail = [&] {
         if (!extraCommand1.empty()) lines.push_back(extraCommand1);
         if (!extraCommand2.empty()) lines.push_back(extraCommand2);
@@ -66,13 +64,11 @@ std::vector<std::string> resumeBatchLines(ResumeForm form, const std::string& ex
             tail();
             break;
         case ResumeForm::Application:
-            append({"copy a:zororur.com c:>c:nul", "copy a:virtdrv.com c:>c:nul", "vomem",
-                    "COPY VIRTDRV.COM A:>DUMMY", "COPY ZORORUR.COM A:>DUMMY", "vomem"});
+            append({"copy a:zororur.com c:>c:nul", "copy a:virtdrv.com c:>c:nul", "vomem", "COPY VIRTDRV.COM A:>DUMMY",
+                    "COPY ZORORUR.COM A:>DUMMY", "vomem"});
             tail();
             break;
-        case ResumeForm::Backup:
-            append(backupSequence());
-            break;
+        case ResumeForm::Backup: append(backupSequence()); break;
         case ResumeForm::BackupThenA:
             append(backupSequence());
             tail();

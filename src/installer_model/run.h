@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "installer_model/run_state.h"
 #include "drives/disk_error.h"
+#include "installer_model/run_state.h"
 
 namespace mivo {
 

@@ -22,12 +22,12 @@ enum class FirstScreen { Title, Introduction, DosExplanation, Completion, Applic
 
 // The forms of C:START.BAT. Each begins ECHO OFF, BREAK OFF, VOMEM; then:
 enum class ResumeForm {
-    Backup,          // copy the option files, run VOMEM, copy the DOS diskette and add the options
-    BackupThenA,     // the same, then the extra commands, CLS and A:
-    Application,     // copy the drivers to C: and the application diskette, run VOMEM, then as above
-    Quit,            // three empty labels, then the extra commands, CLS and A:
-    Document,        // A:, then the extra commands (printing the document), CLS and A:
-    VomemOnly,       // nothing more
+    Backup,       // copy the option files, run VOMEM, copy the DOS diskette and add the options
+    BackupThenA,  // the same, then the extra commands, CLS and A:
+    Application,  // copy the drivers to C: and the application diskette, run VOMEM, then as above
+    Quit,         // three empty labels, then the extra commands, CLS and A:
+    Document,     // A:, then the extra commands (printing the document), CLS and A:
+    VomemOnly,    // nothing more
 };
 
 struct StageRow {

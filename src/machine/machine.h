@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive.h"
-#include "drives/faults.h"
 #include "devices/host.h"
 #include "devices/keyboard.h"
-#include "shelf/machine_folder.h"
 #include "devices/screen.h"
 #include "devices/stage_marker.h"
+#include "drives/drive.h"
+#include "drives/faults.h"
+#include "shelf/machine_folder.h"
 
 namespace mivo {
 
 inline constexpr std::uint8_t kMivoModel = 253;
 
 class Machine {
-public:
+  public:
     Machine(Host& frontEnd, MachineFolder machineFolder);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -77,7 +77,7 @@ public:
         if (host.tracing()) host.trace(*this, line, withDump);
     }
 
-private:
+  private:
     double toneEnd_ = 0;
     std::string disketteName_;
 };

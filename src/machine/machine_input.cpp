@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "shelf/image_export.h"
-#include "shelf/write_protect_tab.h"
 #include "machine/diskettes_put_back.h"
 #include "machine/machine.h"
+#include "shelf/image_export.h"
+#include "shelf/write_protect_tab.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,7 @@ std::string exportImage(Machine& m, const std::string& name) {
     if (name.empty()) {
         why = "no diskette in A:";
     } else if (name.find('/') != std::string::npos || m.folder.shelfIsImage(name) ||
-        !fs::is_directory(m.folder.disketteMedia(name), ec)) {
+               !fs::is_directory(m.folder.disketteMedia(name), ec)) {
         why = "\"" + name + "\" is not a folder diskette on the shelf";
     } else if (exportFolderAsImage(m.folder.disketteMedia(name), m.folder.shelf() / (name + ".img"), why)) {
         m.trace("@diskette-export " + name);
@@ -86,9 +86,7 @@ std::string applyInput(Machine& m, const MachineInput& input) {
         case MachineInput::Kind::Restart:
             m.host.forgetHint();  // the step asked for belonged to the run that ends
             throw MachineEvent{MachineEvent::Kind::Restart};
-        case MachineInput::Kind::PowerOff:
-            m.host.forgetHint();
-            throw MachineEvent{MachineEvent::Kind::PowerOff};
+        case MachineInput::Kind::PowerOff: m.host.forgetHint(); throw MachineEvent{MachineEvent::Kind::PowerOff};
         case MachineInput::Kind::Diskette: return changeDiskette(m, input.text);
         case MachineInput::Kind::FlipWriteProtect: return flipWriteProtect(m);
         case MachineInput::Kind::NewBlankDiskette: return makeBlankDiskette(m);

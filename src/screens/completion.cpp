@@ -3,14 +3,13 @@
 // both share.
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "installer_model/stage_table.h"
 #include "handoff/resume_batch.h"
+#include "installer_model/stage_table.h"
 #include "screens/diskette_outline.h"
 #include "screens/screens.h"
 
 namespace mivo {
 namespace {
-
 
 // Two diskettes side by side on rows 9 to 20: the DOS diskette (label in 12)
 // and the enhanced backup (label in 13 and 14). The bars in the gap on rows

@@ -3,16 +3,15 @@
 #include <array>
 #include <string_view>
 
-#include "devices/key_names.h"
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "installer_model/stage_table.h"
+#include "devices/key_names.h"
 #include "handoff/resume_batch.h"
+#include "installer_model/stage_table.h"
 #include "screens/screens.h"
 
 namespace mivo {
 namespace {
-
 
 // The licence notice under the help-line box: four lines of 33, 32, 30 and 35
 // characters (at stage 5 the restart prompt covers the fourth).
@@ -24,8 +23,8 @@ constexpr std::array<std::string_view, 4> kLicenceNotice = {
     "which Mivo Computer Works supplies.",
 };
 // clang-format on
-static_assert(kLicenceNotice[0].size() == 33 && kLicenceNotice[1].size() == 32 &&
-              kLicenceNotice[2].size() == 30 && kLicenceNotice[3].size() == 35);
+static_assert(kLicenceNotice[0].size() == 33 && kLicenceNotice[1].size() == 32 && kLicenceNotice[2].size() == 30 &&
+              kLicenceNotice[3].size() == 35);
 
 Step dosExplanationScreen2(Run& run);
 

@@ -1,9 +1,9 @@
 // The memory option descriptions: seven information screens, shown one after
 // another. The fifth offers the two video-buffer screens (PgDn) or skips them,
 // and records the choice for the option walkthrough.
-#include "devices/key_names.h"
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
+#include "devices/key_names.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -29,9 +29,11 @@ constexpr unsigned bits(std::initializer_list<int> indices) {
     return b;
 }
 constexpr std::array<BenefitBlock, 5> kBenefitBlocks = {{
-    {bits({0}), 13,
+    {bits({0}),
+     13,
      {"- Software designed", "  specifically for", "  a 128KB Mivo", "", "- Running most  ", "  BASIC programs"},
-     6, false},
+     6,
+     false},
     {bits({1, 2, 3, 4, 5, 6}), 10, {"- Software requiring", "  more than 128KB of", "  memory        ", ""}, 4, false},
     {bits({1, 2, 3, 4, 5, 6}), 10, {"- Daily operations", "  using full avail-", "  able memory", ""}, 4, false},
     {bits({3, 4, 5, 6}), 14, {"- Software", "  requiring enhanced", "  graphics", ""}, 4, false},
@@ -73,9 +75,8 @@ Step optsetInstructions2(Run& run) {
 
 // The walkthrough's screen and where it stands.
 class Walkthrough {
-public:
-    explicit Walkthrough(Run& run)
-        : run_(run), c_(run.console), count_(run.state.videoSectionChosen ? 7 : 3) {}
+  public:
+    explicit Walkthrough(Run& run) : run_(run), c_(run.console), count_(run.state.videoSectionChosen ? 7 : 3) {}
 
     // Heading, arrow, the two text rows and the diskette outline, then the
     // first option.
@@ -130,7 +131,7 @@ public:
 
     bool onLastOption() const { return index_ == count_ - 1; }
 
-private:
+  private:
     void optionDraw() {
         const Palette& p = run_.palette();
         const OptionLabel& label = kOptionLabels[static_cast<std::size_t>(index_)];

@@ -3,8 +3,8 @@
 // resume batch and hands off.
 #include "console/key_idioms.h"
 #include "console/screen_table.h"
-#include "installer_model/stage_table.h"
 #include "handoff/resume_batch.h"
+#include "installer_model/stage_table.h"
 #include "screens/screens.h"
 
 namespace mivo {

@@ -48,8 +48,7 @@ constexpr std::array<std::string_view, 4> kNotice = {
     " All rights reserved 1987-1988",
 };
 // clang-format on
-static_assert(kNotice[0].size() == 37 && kNotice[1].size() == 34 && kNotice[2].size() == 37 &&
-              kNotice[3].size() == 30);
+static_assert(kNotice[0].size() == 37 && kNotice[1].size() == 34 && kNotice[2].size() == 37 && kNotice[3].size() == 30);
 
 void putAt(Console& c, int row, int col, unsigned char code) {
     c.moveCursor(row, col);

@@ -6,10 +6,10 @@
 #include "devices/atomic_file.h"
 #include "drives/disk_image/fat12_geometry.h"
 #include "drives/disk_image/fat_image.h"
-#include "shelf/replacement.h"  // firstEntryOutOfReach
-#include "shelf/snapshot.h"
 #include "drives/dos_name.h"
 #include "drives/drive.h"
+#include "shelf/replacement.h"  // firstEntryOutOfReach
+#include "shelf/snapshot.h"
 
 namespace fs = std::filesystem;
 namespace di = mivo::disk_image;
@@ -61,9 +61,9 @@ std::optional<di::FatImage> buildImage(const fs::path& folder, std::string& erro
     std::string lost = firstEntryOutOfReach(folder, kLongestDosPath);
     if (!lost.empty()) {
         const bool dosPath = lost.front() == '\\';
-        error = lost + (dosPath ? ": its path is longer than DOS takes (" + std::to_string(kLongestDosPath) +
-                                      " characters)"
-                                : ": DOS does not see it") +
+        error = lost +
+                (dosPath ? ": its path is longer than DOS takes (" + std::to_string(kLongestDosPath) + " characters)"
+                         : ": DOS does not see it") +
                 ", and the image would leave it out";
         return std::nullopt;
     }

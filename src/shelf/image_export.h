@@ -13,8 +13,7 @@ bool makeBlankImage(const std::filesystem::path& image, std::string& error);
 // not exist yet; false with `error` when the folder does not fit a 360 KB
 // diskette (its root holds more than 112 entries, or its files more than the
 // disk) or cannot be read. Nothing is left behind on failure.
-bool exportFolderAsImage(const std::filesystem::path& folder, const std::filesystem::path& image,
-                         std::string& error);
+bool exportFolderAsImage(const std::filesystem::path& folder, const std::filesystem::path& image, std::string& error);
 
 // The export's check alone: builds the image of the folder diskette in
 // memory and drops it. False with the error the export would give.

@@ -78,8 +78,8 @@ bool MachineFolder::checkLayout(bool isNew, bool powersOn, bool& takeOver, std::
     return true;
 }
 
-bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
-                            bool powersOn, std::string& error, std::vector<std::string>* notes) {
+bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette, bool powersOn,
+                            std::string& error, std::vector<std::string>* notes) {
     std::error_code ec;
     bool isNew = !fs::exists(root_, ec);
     if (!isNew && !fs::is_directory(root_, ec)) {
@@ -100,8 +100,7 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
             return false;
         }
     }
-    if ((isNew || takeOver) &&
-        !writeFileAtomically(markFile(), "This folder is a mivo machine folder.\n", error)) {
+    if ((isNew || takeOver) && !writeFileAtomically(markFile(), "This folder is a mivo machine folder.\n", error)) {
         error = "cannot mark " + root_.string() + " as a machine folder: " + error;
         return false;
     }

@@ -29,7 +29,7 @@ struct DisketteImage {
 };
 
 class MachineFolder {
-public:
+  public:
     explicit MachineFolder(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
@@ -61,8 +61,8 @@ public:
     // used unmarked otherwise.
     // A diskette written there whose write-protect tab the host's file system
     // did not keep is still used; what went wrong is added to `notes`.
-    bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette,
-                 bool powersOn, std::string& error, std::vector<std::string>* notes = nullptr);
+    bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette, bool powersOn,
+                 std::string& error, std::vector<std::string>* notes = nullptr);
 
     // Whether the shelf holds a diskette of each of these names (either kind).
     bool shelfHas(const std::vector<std::string>& names) const;
@@ -89,7 +89,7 @@ public:
     // folder nor an image has it.
     std::string freshShelfName(const std::string& stem) const;
 
-private:
+  private:
     bool checkLayout(bool isNew, bool powersOn, bool& takeOver, std::string& error) const;
     std::filesystem::path root_;
     std::shared_ptr<const int> lock_;  // the locked folder's descriptor

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "drives/folder_swap.h"
 #include "drives/drive.h"
+#include "drives/folder_swap.h"
 
 namespace mivo {
 
 class DisketteReplacement {
-public:
+  public:
     // Starts a replacement of the diskette in `target`, folder or image; the
     // new contents start empty as DOS sees them. Throws DiskError: no
     // diskette, a damaged image, a write-protected one, or a host that cannot
@@ -47,7 +47,7 @@ public:
     // drive holds another diskette than at the start, or none.
     void commit();
 
-private:
+  private:
     Drive* target_ = nullptr;  // none for a new diskette
     // The diskette in the target drive when the replacement began: the new
     // contents replace that one only, never one put in meanwhile.

@@ -1,5 +1,7 @@
 // The speaker through SDL audio, played into SDL's file driver: the samples
 // written are read back and the tone measured from them.
+#include "front/audio/speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "front/audio/sdl_library.h"
-#include "front/audio/speaker.h"
 #include "machine/machine.h"  // the length of a beep
 #include "tone_measure.h"
 
@@ -24,8 +25,7 @@ namespace {
 constexpr double T = Machine::kToneSeconds;
 // A following beep joins the tone before it when asked for within the lead,
 // less a device buffer (10 ms); this much later it may not.
-constexpr double kFollowSlack =
-    static_cast<double>(ToneSchedule::kLeadSamples) / ToneSchedule::kSampleRate - 0.015;
+constexpr double kFollowSlack = static_cast<double>(ToneSchedule::kLeadSamples) / ToneSchedule::kSampleRate - 0.015;
 
 struct Step {
     double at;  // seconds after the first beep
@@ -52,7 +52,7 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
 }
 
 class SpeakerOnFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why;
         if (!SdlLibrary::get(why)) GTEST_SKIP() << "SDL2 cannot be loaded: " << why;
@@ -88,7 +88,7 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        double stoppedAt = 0;  // seconds after the first beep, as it happened
+        double stoppedAt = 0;   // seconds after the first beep, as it happened
         double followLate = 0;  // how late a beep after the first was asked for
         {
             Speaker speaker;
@@ -100,16 +100,14 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
                     if (step.at > 0) followLate = std::max(followLate, late);
                     ASSERT_TRUE(speaker.play(step.at, T)) << speaker.whyNoSound();
                 } else {
-                    stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
-                                    .count();
+                    stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                     speaker.stop();
                 }
             }
             // The device closes by itself once the tone has played out.
             speaker.waitUntilClosed();
         }
-        auto spans = test::toneSpans(readSamples(file_), ToneSchedule::kPeriod,
-                                     ToneSchedule::kSampleRate);
+        auto spans = test::toneSpans(readSamples(file_), ToneSchedule::kPeriod, ToneSchedule::kSampleRate);
         if (row.cutShort) {
             // A stop that came after the tone's whole length says nothing.
             if (stoppedAt >= T) continue;
@@ -127,8 +125,7 @@ TEST_F(SpeakerOnFile, BeepsSoundAt800HzForFourTicksEachAndStopWithTheRun) {
         ASSERT_EQ(spans.size(), 1u) << "the tone has a gap, or there is none";
         EXPECT_TRUE(spans[0].squareFromStart);
         EXPECT_NEAR(spans[0].hz, 800.0, 8.0);
-        EXPECT_NEAR(static_cast<double>(spans[0].length) / ToneSchedule::kSampleRate,
-                    row.toneSeconds, row.within);
+        EXPECT_NEAR(static_cast<double>(spans[0].length) / ToneSchedule::kSampleRate, row.toneSeconds, row.within);
         EXPECT_EQ(spans[0].length % ToneSchedule::kPeriod, 0u) << "ends inside a period";
     }
 }

@@ -1,12 +1,13 @@
 // The window's frame: the screen exactly as the picture renderer draws it,
 // the menu drawn over it in the Mivo's cells, the status bar under it, and
 // the frame scaled by whole numbers into the window.
+#include "front/window/window_frame.h"
+
 #include <gtest/gtest.h>
 
+#include "devices/display_colours.h"
 #include "front/picture/screen_picture.h"
 #include "front/png/font_file.h"
-#include "front/window/window_frame.h"
-#include "devices/display_colours.h"
 
 namespace mivo {
 namespace {
@@ -166,8 +167,7 @@ TEST(WindowFrame, ThePictureRectangleForEachWindowSizeAndScaleSetting) {
 
 TEST(WindowFrame, TheFillIsSharpEachPixelOneOfTheFramesAndBlackAround) {
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
-    for (std::size_t i = 0; i < frame.size(); ++i)
-        frame[i] = static_cast<std::uint32_t>(i) | 0x1000000u;
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i) | 0x1000000u;
     const int width = 1280, height = 800;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height), 7);
     scaleFrame(frame, out.data(), width, height, width, WindowScale::Fill);
@@ -177,17 +177,15 @@ TEST(WindowFrame, TheFillIsSharpEachPixelOneOfTheFramesAndBlackAround) {
             const int fx = x - r.left, fy = y - r.top;
             const bool inside = fx >= 0 && fy >= 0 && fx < r.width && fy < r.height;
             const std::uint32_t want =
-                inside
-                    ? frame[static_cast<std::size_t>((fy * kFrameHeight / r.height) * kFrameWidth +
-                                                     fx * kFrameWidth / r.width)]
-                    : 0u;
+                inside ? frame[static_cast<std::size_t>((fy * kFrameHeight / r.height) * kFrameWidth +
+                                                        fx * kFrameWidth / r.width)]
+                       : 0u;
             ASSERT_EQ(out[static_cast<std::size_t>(y * width + x)], want) << x << "," << y;
         }
     }
     // The corners of the frame land in the corners of the rectangle.
     EXPECT_EQ(out[static_cast<std::size_t>(r.left)], frame.front());
-    EXPECT_EQ(out[static_cast<std::size_t>((r.height - 1) * width + r.left + r.width - 1)],
-              frame.back());
+    EXPECT_EQ(out[static_cast<std::size_t>((r.height - 1) * width + r.left + r.width - 1)], frame.back());
 }
 
 TEST(WindowFrame, TheVisualBellInvertsTheStatusBarOnly) {
@@ -200,8 +198,7 @@ TEST(WindowFrame, TheVisualBellInvertsTheStatusBarOnly) {
     const std::vector<std::uint32_t> plain = drawFrame(screen, bar, *font);
     const std::vector<std::uint32_t> flashed = drawFrame(screen, bar, *font, true);
     const std::size_t barStart = static_cast<std::size_t>(kPictureHeight * kFrameWidth);
-    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(barStart),
-                           flashed.begin()));
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(barStart), flashed.begin()));
     // The bar's background (its last pixel, right of the keys) takes the text's colour, black.
     EXPECT_NE(plain.back(), flashed.back());
     EXPECT_EQ(flashed.back(), 0x000000u);

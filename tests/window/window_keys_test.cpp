@@ -1,7 +1,8 @@
 // The window's keys become the same Mivo keys the terminal's do.
+#include "front/window/window_keys.h"
+
 #include <gtest/gtest.h>
 
-#include "front/window/window_keys.h"
 #include "devices/keyboard.h"
 
 namespace mivo {

@@ -2,14 +2,13 @@
 // them: the X server's pixels against --png of the same state, and a course
 // played with real X key events against the same course headless.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 // A private X server (Xvfb) on a display number it picks itself.
 class XServer {
-public:
+  public:
     ~XServer() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
@@ -78,14 +77,14 @@ public:
     }
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
 // Reads the trace a window run writes into a pipe, as it comes.
 class TraceReader {
-public:
+  public:
     explicit TraceReader(fs::path fifo) : fifo_(std::move(fifo)) {
         ::mkfifo(fifo_.c_str(), 0600);
         thread_ = std::thread([this] { run(); });
@@ -99,9 +98,9 @@ public:
     // Waits until the trace holds `count` @wait lines; false after `seconds`.
     bool waitForWaits(int count, double seconds) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [&] { return waits() >= count || ended_; }) &&
-               waits() >= count;
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+            return waits() >= count || ended_;
+        }) && waits() >= count;
     }
     // Waits until the writer has closed the trace.
     bool waitForEnd(double seconds) {
@@ -113,7 +112,7 @@ public:
         return text_;
     }
 
-private:
+  private:
     int waits() const {
         int n = 0;
         for (std::size_t at = text_.find("@wait "); at != std::string::npos; at = text_.find("@wait ", at + 1))
@@ -203,20 +202,22 @@ bool decodeXwd(const std::string& b, Shot& shot, std::string& why) {
             std::uint32_t want = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
             std::uint32_t got = shot.at(left + x, top + y);
             if (got != want)
-                return ::testing::AssertionFailure() << "at " << x << "," << y << " (scale " << scale << ") the window has "
-                                                     << std::hex << got << ", the picture " << want;
+                return ::testing::AssertionFailure()
+                       << "at " << x << "," << y << " (scale " << scale << ") the window has " << std::hex << got
+                       << ", the picture " << want;
         }
     return ::testing::AssertionSuccess() << "scale " << scale;
 }
 
 class WindowRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xwd", "xdotool"})
             if (runShell(std::string("command -v ") + tool, dir.path()).status != 0)
                 GTEST_SKIP() << tool << " is not installed: the window tests are skipped";
         std::string why;
-        if (!x.start(dir / "xvfb.log", why)) GTEST_SKIP() << "no X server can start (" << why << "): the window tests are skipped";
+        if (!x.start(dir / "xvfb.log", why))
+            GTEST_SKIP() << "no X server can start (" << why << "): the window tests are skipped";
     }
     void TearDown() override {
         if (pid > 0) {
@@ -276,8 +277,8 @@ protected:
     }
     ::testing::AssertionResult windowShows(const std::string& id, const fs::path& png) {
         const fs::path file = dir / "shot.xwd";
-        ShellResult r = runShell("DISPLAY=" + x.display() + " xwd -silent -id " + id + " -out " + shellQuoted(file.string()),
-                                 dir.path());
+        ShellResult r = runShell(
+            "DISPLAY=" + x.display() + " xwd -silent -id " + id + " -out " + shellQuoted(file.string()), dir.path());
         if (r.status != 0) return ::testing::AssertionFailure() << "xwd failed: " << r.err;
         Shot shot;
         std::string why;
@@ -288,8 +289,8 @@ protected:
     }
     // The same state headless: the picture and dump of the screen where the
     // keys run out, and the status.
-    int headless(const fs::path& machine, const std::string& script, const std::string& mode,
-                 const fs::path& png, const fs::path& dump) {
+    int headless(const fs::path& machine, const std::string& script, const std::string& mode, const fs::path& png,
+                 const fs::path& dump) {
         ShellResult r = runShell(shellQuoted(MIVO_BINARY) + " " + mode + " --machine " + shellQuoted(machine.string()) +
                                      " --keys " + shellQuoted(script) + " --png " + shellQuoted(png.string()) +
                                      " --dump " + shellQuoted(dump.string()),
@@ -313,9 +314,11 @@ TEST_F(WindowRun, TheBackupCourseInTheWindowIsTheHeadlessCourseAndItsPictures) {
     // screen, and the whole course's START.BAT and final dump.
     const std::string course[] = {"<Space>", "a", "b", "{A=dos}c", "d", "e", "{A=blank1}f", "n", "<Esc>"};
     ASSERT_EQ(headless(dir / "h1", "", "boot", dir / "intro.png", dir / "intro.txt"), 3);
-    ASSERT_EQ(headless(dir / "h2", "<Space> a b {A=dos}c d e {A=blank1}f n", "boot", dir / "done.png", dir / "done.txt"), 3);
-    ASSERT_EQ(headless(dir / "h3", "<Space> a b {A=dos}c d e {A=blank1}f n <Esc> <PowerOff>", "boot",
-                       dir / "end.png", dir / "end.txt"), 0);
+    ASSERT_EQ(
+        headless(dir / "h2", "<Space> a b {A=dos}c d e {A=blank1}f n", "boot", dir / "done.png", dir / "done.txt"), 3);
+    ASSERT_EQ(headless(dir / "h3", "<Space> a b {A=dos}c d e {A=blank1}f n <Esc> <PowerOff>", "boot", dir / "end.png",
+                       dir / "end.txt"),
+              0);
 
     // The same in the window, each burst of keys sent at its wait.
     const fs::path m = dir / "w";
@@ -408,10 +411,10 @@ TEST_F(WindowRun, AStartFromTheDesktopShowsAFolderInUseInAMessageBox) {
 
 // With no display, the failure goes to standard error alone, at once.
 TEST_F(WindowRun, AStartFromTheDesktopWithNoDisplaySaysSoOnStandardError) {
-    ShellResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME=" +
-                                 shellQuoted((dir / "data").string()) + " " + shellQuoted(MIVO_BINARY) +
-                                 " --window --user-machine",
-                             dir.path());
+    ShellResult r = runShell(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME=" + shellQuoted((dir / "data").string()) +
+            " " + shellQuoted(MIVO_BINARY) + " --window --user-machine",
+        dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("mivo: cannot open a window"), std::string::npos) << r.err;
 }

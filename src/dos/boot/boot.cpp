@@ -4,14 +4,14 @@
 // CONFIG.SYS with the drivers it loads, then AUTOEXEC.BAT or the prompt.
 #include "dos/boot/boot.h"
 
-#include "dos/shell/batch.h"
-#include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "devices/atomic_file.h"
 #include "dos/boot/devices.h"
+#include "dos/builtin_diskettes/builtin_diskettes.h"
 #include "dos/disks/memory_disk.h"
-#include "dos/shell/prompt.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/system_files.h"
-#include "devices/atomic_file.h"
+#include "dos/shell/batch.h"
+#include "dos/shell/prompt.h"
 
 namespace mivo {
 namespace {

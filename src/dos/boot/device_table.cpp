@@ -36,8 +36,7 @@ void loadZororur(DriverCall& call) {
     DriverStartup startup = driverStartup(readOptionRecord(s.machine.driveA), s.memoryDisk);
     s.console("\r\n");
     for (const std::string& line : driverStartupLines(startup)) s.console(line + "\r\n");
-    if (startup.layout.memoryDiskKb > 0)
-        setUpMemoryDisk(s, static_cast<std::uintmax_t>(startup.layout.memoryDiskKb));
+    if (startup.layout.memoryDiskKb > 0) setUpMemoryDisk(s, static_cast<std::uintmax_t>(startup.layout.memoryDiskKb));
     s.memory = memoryInForce(startup);
 }
 

@@ -7,8 +7,8 @@ namespace mivo {
 DisketteImage blankDiskette(std::string name) { return DisketteImage{std::move(name), {}}; }
 
 const std::vector<std::string>& builtinDisketteNames() {
-    static const std::vector<std::string> names = {kOptionsDisketteName, kDosDisketteName,
-                                                   kApplicationDisketteName, "blank1", "blank2"};
+    static const std::vector<std::string> names = {kOptionsDisketteName, kDosDisketteName, kApplicationDisketteName,
+                                                   "blank1", "blank2"};
     return names;
 }
 

@@ -33,12 +33,12 @@ Device deviceNamed(std::string_view last) {
 namespace {
 
 class SessionDirectories final : public CurrentDirectories {
-public:
+  public:
     explicit SessionDirectories(const DosSession& s) : s_(s) {}
     char currentDrive() const override { return s_.currentDrive; }
     std::string currentDir(char drive) const override { return s_.currentDir(drive); }
 
-private:
+  private:
     const DosSession& s_;
 };
 

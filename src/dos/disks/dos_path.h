@@ -33,7 +33,7 @@ struct DosPath {
 // Where a relative path starts: the current drive and each drive's current
 // directory. The session gives its own; a test gives a table.
 class CurrentDirectories {
-public:
+  public:
     virtual ~CurrentDirectories() = default;
     virtual char currentDrive() const = 0;
     // "\" or "\OPTSET".

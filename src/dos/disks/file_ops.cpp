@@ -36,9 +36,7 @@ Drive* driveOrComplain(DosSession& s, char letter) {
     return d;
 }
 
-bool isHiddenSystemFile(const std::string& dir, const std::string& name) {
-    return dir == "\\" && isBootFile(name);
-}
+bool isHiddenSystemFile(const std::string& dir, const std::string& name) { return dir == "\\" && isBootFile(name); }
 
 bool isHiddenEntry(const std::string& dir, const DosEntry& entry) {
     return (entry.attributes & (attr::kHidden | attr::kSystem)) != 0 || isHiddenSystemFile(dir, entry.name);

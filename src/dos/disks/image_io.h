@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "shelf/snapshot.h"
 #include "drives/drive.h"
+#include "shelf/snapshot.h"
 
 namespace mivo {
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "installer_model/run_state.h"
 #include "console/screen_table.h"
+#include "installer_model/run_state.h"
 
 namespace mivo {
 namespace {
@@ -150,18 +150,19 @@ Ledger parseLedger(std::string_view text) {
 }
 
 std::string formatAmount(long long cents) {
-    unsigned long long magnitude = cents < 0 ? 0ull - static_cast<unsigned long long>(cents)
-                                             : static_cast<unsigned long long>(cents);
+    unsigned long long magnitude =
+        cents < 0 ? 0ull - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
     std::string whole = std::to_string(magnitude / 100);
-    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3)
-        whole.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
     unsigned long long c = magnitude % 100;
     return (cents < 0 ? "-" : "") + whole + "." + static_cast<char>('0' + c / 10) + static_cast<char>('0' + c % 10);
 }
 
 std::string ledgerRefusal(int memoryFoundKb) {
     return "\r\nMivo HOME LEDGER  Version 1.00\r\n"
-           "Memory found: " + kb(memoryFoundKb) + "\r\n"
+           "Memory found: " +
+           kb(memoryFoundKb) +
+           "\r\n"
            "\r\n"
            "Sorry: the ledger needs more than\r\n"
            "128KB of memory to run. Add the\r\n"

@@ -12,7 +12,7 @@ namespace mivo {
 struct DriverStartup {
     RecordReading record;
     MemoryOption option = kDefaultMemoryOption;
-    MemoryLayout layout;          // what the driver sets up
+    MemoryLayout layout;             // what the driver sets up
     bool memoryDiskRefused = false;  // the option has a memory disk, but C: is taken
 };
 

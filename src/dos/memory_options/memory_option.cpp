@@ -46,9 +46,7 @@ std::string optionName(MemoryOption option) {
     return out;
 }
 
-std::string optionNameFirstLine(MemoryOption option) {
-    return std::string(trimmed(optionLabel(option).line1));
-}
+std::string optionNameFirstLine(MemoryOption option) { return std::string(trimmed(optionLabel(option).line1)); }
 
 std::string optionNameSecondLine(MemoryOption option) {
     std::string out;

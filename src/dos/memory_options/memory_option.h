@@ -2,12 +2,13 @@
 // installer's walkthrough shows them, and what each one gives: memory for
 // programs, the memory disk C: and the video buffer.
 #pragma once
-#include "installer_model/option_labels.h"
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "installer_model/option_labels.h"
 
 namespace mivo {
 

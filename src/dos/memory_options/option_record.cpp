@@ -45,9 +45,7 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
-std::string optionRecordText(MemoryOption option) {
-    return "OPTION=" + optionName(option) + "\r\n\x1a";
-}
+std::string optionRecordText(MemoryOption option) { return "OPTION=" + optionName(option) + "\r\n\x1a"; }
 
 RecordReading parseOptionRecord(std::string_view content) {
     for (const std::string& raw : textLines(content)) {

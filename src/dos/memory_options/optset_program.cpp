@@ -3,21 +3,21 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "installer_model/run_state.h"
 #include "console/screen_table.h"
+#include "installer_model/run_state.h"
 
 namespace mivo {
 namespace {
 
 // Rows of the OPTSET screen.
 constexpr int kHeadingRow = 1;
-constexpr int kInForceRow = 3;      // rows 3 to 7: SIZEUP's report
-constexpr int kStatusRow = 10;      // which option the diskette outline shows
-constexpr int kOutlineTop = 11;     // rows 11 to 15: the diskette outline
-constexpr int kLabelRow = 12;       // rows 12 to 14: its label lines, and what the option gives
-constexpr int kMessageRow = 17;     // rows 17 and 18: notes and messages
-constexpr int kKeysRow = 20;        // rows 20 to 22: the keys
-constexpr int kRestRow = 24;        // where the cursor is left for DOS
+constexpr int kInForceRow = 3;   // rows 3 to 7: SIZEUP's report
+constexpr int kStatusRow = 10;   // which option the diskette outline shows
+constexpr int kOutlineTop = 11;  // rows 11 to 15: the diskette outline
+constexpr int kLabelRow = 12;    // rows 12 to 14: its label lines, and what the option gives
+constexpr int kMessageRow = 17;  // rows 17 and 18: notes and messages
+constexpr int kKeysRow = 20;     // rows 20 to 22: the keys
+constexpr int kRestRow = 24;     // where the cursor is left for DOS
 
 std::string kb(int kilobytes) { return std::to_string(kilobytes) + "KB"; }
 
@@ -56,7 +56,7 @@ void handBackToDos(Console& c) {
 }
 
 class Selector {
-public:
+  public:
     explicit Selector(ProgramEnv& env) : env_(env), c_(env.machine), p_(Palette::standard()) {}
 
     int run() {
@@ -65,8 +65,8 @@ public:
         if (!env_.drive || env_.drive == env_.memoryDisk) return refuseDrive();
         reading_ = readOptionRecord(*env_.drive);
         shown_ = reading_.option;
-        restingNote_ = (reading_.state == RecordState::Recorded || reading_.state == RecordState::Absent) &&
-                       !diskLoadsDriver();
+        restingNote_ =
+            (reading_.state == RecordState::Recorded || reading_.state == RecordState::Absent) && !diskLoadsDriver();
         drawOutline();
         drawOption();
         showRestingMessage();
@@ -87,7 +87,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string driveName() const { return std::string(1, env_.currentDrive) + ":"; }
 
     bool diskLoadsDriver() {
@@ -106,7 +106,10 @@ private:
         showRow(c_, kStatusRow, {{p_.emphasis, "Drive " + driveName() + " is the memory disk."}});
         showRow(c_, kMessageRow, {{p_.body, "Record the option on your DOS diskette:"}});
         showRow(c_, kMessageRow + 1,
-                {{p_.body, "type "}, {p_.highlight, "\"A:\""}, {p_.body, ", press "}, {p_.highlight, "\"Enter\""},
+                {{p_.body, "type "},
+                 {p_.highlight, "\"A:\""},
+                 {p_.body, ", press "},
+                 {p_.highlight, "\"Enter\""},
                  {p_.body, ", then OPTSET."}});
         handBackToDos(c_);
         return 1;
@@ -194,8 +197,7 @@ private:
             showRow(c_, kMessageRow + 1, {{p_.emphasis, t.line2}});
             return false;
         }
-        env_.machine.trace("@write " + driveName() + std::string(kOptionRecordPath) + " " +
-                           std::to_string(bytes));
+        env_.machine.trace("@write " + driveName() + std::string(kOptionRecordPath) + " " + std::to_string(bytes));
         reading_ = {RecordState::Recorded, shown_};
         drawOption();
         showRow(c_, kMessageRow, {{p_.option, "The option is recorded in drive " + driveName() + "."}});
@@ -262,15 +264,14 @@ int runSizeup(ProgramEnv& env) {
     const MemoryInForce& m = env.memory;
     const MemoryLayout& l = m.layout;
     int diskKb = 0;
-    if (env.memoryDisk && env.memoryDisk->capacity())
-        diskKb = static_cast<int>(*env.memoryDisk->capacity() / 1024);
+    if (env.memoryDisk && env.memoryDisk->capacity()) diskKb = static_cast<int>(*env.memoryDisk->capacity() / 1024);
     showRow(c, kHeadingRow, {{p.title, "OPTSET", 18}});
-    showRow(c, kInForceRow, {{p.body, "Your Mivo has "}, {p.highlight, kb(kInstalledMemoryKb)}, {p.body, " of memory."}});
+    showRow(c, kInForceRow,
+            {{p.body, "Your Mivo has "}, {p.highlight, kb(kInstalledMemoryKb)}, {p.body, " of memory."}});
     showRow(c, kInForceRow + 1,
             {{p.label, m.driverLoaded ? "In force since start-up:" : "In force (driver not loaded):"}});
     showRow(c, kInForceRow + 2, {{p.body, "  Memory for programs"}, {p.highlight, kb(l.programKb), 26}});
-    showRow(c, kInForceRow + 3,
-            {{p.body, "  Memory disk C:"}, {p.highlight, diskKb > 0 ? kb(diskKb) : "none", 26}});
+    showRow(c, kInForceRow + 3, {{p.body, "  Memory disk C:"}, {p.highlight, diskKb > 0 ? kb(diskKb) : "none", 26}});
     showRow(c, kInForceRow + 4, {{p.body, "  Video buffer"}, {p.highlight, kb(l.videoKb), 26}});
     handBackToDos(c);
     return 0;

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "dos/disks/dos_path.h"
+#include "dos/disks/file_ops.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/programs/program_memory.h"
 #include "dos/session/command_parse.h"
 #include "dos/session/critical_error.h"
-#include "dos/disks/dos_path.h"
-#include "dos/disks/file_ops.h"
 #include "dos/session/system_files.h"
 
 namespace mivo {

@@ -4,8 +4,8 @@
 // environment; past the memory there is, it does not start.
 #include "dos/programs/builtin_programs.h"
 #include "dos/programs/program_memory.h"
-#include "dos/shell/prompt.h"
 #include "dos/session/system_files.h"
+#include "dos/shell/prompt.h"
 
 namespace mivo {
 
@@ -14,7 +14,7 @@ namespace {
 // The memory and the environment of a second command interpreter, given
 // back when it ends, however it ends.
 class NestedInterpreter {
-public:
+  public:
     explicit NestedInterpreter(DosSession& s) : s_(s), env_(s.env) { ++s_.nestedInterpreters; }
     ~NestedInterpreter() {
         --s_.nestedInterpreters;
@@ -23,7 +23,7 @@ public:
     NestedInterpreter(const NestedInterpreter&) = delete;
     NestedInterpreter& operator=(const NestedInterpreter&) = delete;
 
-private:
+  private:
     DosSession& s_;
     Environment env_;
 };

@@ -4,10 +4,10 @@
 // The target, folder or image, changes only when the whole copy is ready: it
 // is built aside and made the diskette in one step, and a source that cannot
 // be copied whole is refused before the target is asked for.
+#include "dos/disks/dos_path.h"
+#include "dos/disks/image_io.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "dos/disks/image_io.h"
-#include "dos/disks/dos_path.h"
 #include "shelf/replacement.h"  // firstEntryOutOfReach
 
 namespace mivo {
@@ -58,7 +58,7 @@ void copyOnce(DosSession& s, Drive& a) {
         });
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"
-                                                 : "Disk error writing drive A\r\n");
+                                                : "Disk error writing drive A\r\n");
         s.out("\r\nCopy process ended\r\n\r\n");
         return;
     }

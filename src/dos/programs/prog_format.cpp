@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "dos/builtin_diskettes/builtin_diskettes.h"
+#include "dos/disks/dos_path.h"
+#include "dos/disks/image_io.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "dos/disks/image_io.h"
-#include "dos/disks/dos_path.h"
 #include "dos/session/system_files.h"
 
 namespace mivo {
@@ -40,8 +40,7 @@ void formatOnce(DosSession& s, bool system) {
                                                  " is not a file DOS sees, and formatting would remove it");
         });
     } catch (const DiskError& e) {
-        s.out(e.kind == errkind::WriteProtected ? "\r\nAttempted write-protect violation\r\n"
-                                                 : "\r\nDisk error\r\n");
+        s.out(e.kind == errkind::WriteProtected ? "\r\nAttempted write-protect violation\r\n" : "\r\nDisk error\r\n");
         s.out("Format failure\r\n\r\n");
         return;
     }

@@ -1,8 +1,8 @@
 // MODE.COM: the display mode. MODE BW80 / CO80 / 80 select the 80-column text
 // mode, MODE BW40 / CO40 / 40 the 40-column one; selecting clears the screen.
+#include "dos/disks/dos_path.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "dos/disks/dos_path.h"
 
 namespace mivo {
 

@@ -1,8 +1,8 @@
 // MORE.COM: shows its input a screen at a time. After each 24 rows it shows
 // "-- More --" and waits for a key. MORE<FILE reads the file; without a
 // redirection it reads lines from the keyboard up to Ctrl+Z (F6).
-#include "dos/programs/builtin_programs.h"
 #include "dos/disks/file_ops.h"
+#include "dos/programs/builtin_programs.h"
 #include "dos/session/line_editor.h"
 
 namespace mivo {

@@ -2,9 +2,9 @@
 // runs) and the application diskette's HOME LEDGER. They see the DOS through
 // a ProgramEnv: the current drive, the memory disk, the memory in force, the
 // keyboard and standard output.
-#include "dos/programs/builtin_programs.h"
 #include "dos/memory_options/app_program.h"
 #include "dos/memory_options/optset_program.h"
+#include "dos/programs/builtin_programs.h"
 
 namespace mivo {
 namespace {

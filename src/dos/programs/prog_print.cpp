@@ -1,10 +1,10 @@
 // PRINT.COM: sends files to the printer (the machine folder's printer.txt),
 // each followed by a form feed. The first run installs its resident part. A
 // printer failure asks "Abort, Retry, Ignore?"; Ignore skips that file.
-#include "dos/programs/builtin_programs.h"
-#include "dos/session/command_parse.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/programs/builtin_programs.h"
+#include "dos/session/command_parse.h"
 
 namespace mivo {
 

@@ -18,7 +18,8 @@ inline constexpr std::uintmax_t kInterpreterStartBytes = 16 * 1024;
 
 inline std::uintmax_t freeProgramBytes(const DosSession& s) {
     auto total = static_cast<std::uintmax_t>(s.memory.layout.programKb) * 1024;
-    std::uintmax_t held = kDosResidentBytes + static_cast<std::uintmax_t>(s.nestedInterpreters) * kInterpreterResidentBytes;
+    std::uintmax_t held =
+        kDosResidentBytes + static_cast<std::uintmax_t>(s.nestedInterpreters) * kInterpreterResidentBytes;
     return total > held ? total - held : 0;
 }
 

@@ -64,8 +64,7 @@ std::vector<SimpleCommand> splitCommandLine(std::string_view line) {
 CommandWord splitCommandWord(std::string_view text) {
     text = skipDelimiters(text);
     std::size_t i = 0;
-    while (i < text.size() && !isArgumentDelimiter(text[i]) && !std::strchr("/+\"", text[i]) && text[i] != '\0')
-        ++i;
+    while (i < text.size() && !isArgumentDelimiter(text[i]) && !std::strchr("/+\"", text[i]) && text[i] != '\0') ++i;
     return CommandWord{std::string(text.substr(0, i)), std::string(text.substr(i))};
 }
 

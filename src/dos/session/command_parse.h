@@ -9,9 +9,9 @@ namespace mivo {
 
 // One command of a line, its redirections taken out.
 struct SimpleCommand {
-    std::string text;   // the command and its arguments
-    std::string input;  // "<FILE", or empty
-    std::string output; // ">FILE" or ">>FILE", or empty
+    std::string text;    // the command and its arguments
+    std::string input;   // "<FILE", or empty
+    std::string output;  // ">FILE" or ">>FILE", or empty
     bool append = false;
 };
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "devices/key_names.h"
 #include "devices/cp437.h"
+#include "devices/key_names.h"
 
 namespace mivo {
 

@@ -33,13 +33,13 @@ struct BatchFile {
 
 // Where a redirected command's output goes, as it comes.
 class OutputSink {
-public:
+  public:
     virtual ~OutputSink() = default;
     virtual void write(std::string_view text) = 0;
 };
 
 class DosSession {
-public:
+  public:
     // `maxSteps` 0: no step limit.
     DosSession(Machine& m, unsigned long maxSteps) : machine(m), tty(m), maxSteps_(maxSteps) {
         env.set("COMSPEC", "A:\\COMMAND.COM");
@@ -68,7 +68,7 @@ public:
     bool blankLineBeforePrompt = false;
     std::string lineTemplate;  // the last line typed, for F1 and F3
     bool printInstalled = false;
-    bool memoryDisk = false;   // a driver has set up drive C:
+    bool memoryDisk = false;  // a driver has set up drive C:
     // The built-in programs by name (the programs' table, given at boot), so
     // that the shell runs a program file's code without sitting on it.
     const ProgramEntry* (*programTable)(std::string_view name) = nullptr;
@@ -118,7 +118,7 @@ public:
 
     void trace(std::string_view line) { machine.trace(line); }
 
-private:
+  private:
     OutputSink* sink_ = nullptr;
     std::array<std::string, 26> dirs_{};
     unsigned long maxSteps_;

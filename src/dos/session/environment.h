@@ -14,7 +14,7 @@ namespace mivo {
 inline constexpr std::size_t kEnvironmentBytes = 160;
 
 class Environment {
-public:
+  public:
     explicit Environment(std::size_t capacity = kEnvironmentBytes) : capacity_(capacity) {}
 
     // The value of a name (compared in upper case), or nullopt.
@@ -27,7 +27,7 @@ public:
     // The bytes the block holds: each "NAME=value" and its 0, and the final 0.
     std::size_t bytesUsed() const;
 
-private:
+  private:
     std::size_t capacity_;
     std::vector<std::pair<std::string, std::string>> entries_;
 };

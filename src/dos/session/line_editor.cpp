@@ -15,7 +15,7 @@ std::string shown(char c) {
 }
 
 class LineEditor {
-public:
+  public:
     LineEditor(DosSession& s, std::size_t maxChars)
         : s_(s), max_(maxChars), startColumn_(s.tty.column()), templ_(s.lineTemplate) {}
 
@@ -49,9 +49,12 @@ public:
     bool key(const std::string& k) {
         if (k.size() == 2 && k[0] == '\0') {
             auto code = static_cast<unsigned char>(k[1]);
-            if (code == kF1 || code == scan::Right) typeFromTemplate(1);
-            else if (code == kF3) typeFromTemplate(templ_.size());
-            else if (code == scan::Left) takeBack();
+            if (code == kF1 || code == scan::Right)
+                typeFromTemplate(1);
+            else if (code == kF3)
+                typeFromTemplate(templ_.size());
+            else if (code == scan::Left)
+                takeBack();
             else if (code == scan::Del) {
                 if (templPos_ < templ_.size()) ++templPos_;
             } else if (code == kF5) {
@@ -68,16 +71,14 @@ public:
             case '\r': s_.console("\r\n"); return true;
             case '\b': takeBack(); return false;
             case '\x1b': restartLine("\\"); return false;
-            case '\x03':
-                s_.console("^C\r\n");
-                throw BreakSignal{};
+            case '\x03': s_.console("^C\r\n"); throw BreakSignal{};
             case '\n': return false;
             default: type(c); return false;
         }
     }
     const std::string& line() const { return line_; }
 
-private:
+  private:
     DosSession& s_;
     std::size_t max_;
     int startColumn_;

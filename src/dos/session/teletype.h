@@ -10,7 +10,7 @@
 namespace mivo {
 
 class Teletype {
-public:
+  public:
     explicit Teletype(Machine& machine) : machine_(machine) {}
 
     void write(std::string_view bytes);
@@ -21,7 +21,7 @@ public:
     int column() const { return machine_.screen.cursorCol(); }
     int row() const { return machine_.screen.cursorRow(); }
 
-private:
+  private:
     void lineFeed();
     Machine& machine_;
 };

@@ -1,7 +1,7 @@
 #include "dos/shell/batch.h"
 
-#include "dos/shell/batch_file.h"
 #include "dos/session/critical_error.h"
+#include "dos/shell/batch_file.h"
 #include "dos/shell/prompt.h"
 #include "dos/shell/shell.h"
 

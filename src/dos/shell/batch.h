@@ -20,8 +20,7 @@ void runBatch(DosSession& s);
 
 // %0 to %9 replaced by the batch's parameters, %% by %, %NAME% by the
 // environment string's value. A % with nothing to name stays as it is.
-std::string substituteParameters(std::string_view line, const std::vector<std::string>& params,
-                                 const Environment& env);
+std::string substituteParameters(std::string_view line, const std::vector<std::string>& params, const Environment& env);
 
 // Asks "Terminate batch job (Y/N)? " on the console; true for Y.
 bool askTerminateBatch(DosSession& s);

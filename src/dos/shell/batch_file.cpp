@@ -44,8 +44,7 @@ std::string labelName(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != ',' && text[j] != ';' &&
-           text[j] != '=')
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != ',' && text[j] != ';' && text[j] != '=')
         ++j;
     return upperCase(text.substr(i, std::min<std::size_t>(j - i, 8)));
 }

@@ -10,7 +10,7 @@ namespace mivo {
 class FileReader;
 
 class BatchReader {
-public:
+  public:
     virtual ~BatchReader() = default;
     virtual std::size_t size() const = 0;
     // Moves the read position; past the end it stops at the end.
@@ -25,7 +25,7 @@ public:
 
 // A file opened on a drive.
 class DriveBatchReader final : public BatchReader {
-public:
+  public:
     explicit DriveBatchReader(FileReader& file) : file_(file) {}
     std::size_t size() const override;
     void seek(std::size_t pos) override;
@@ -33,13 +33,13 @@ public:
     int peek() override;
     std::string readAll() override;
 
-private:
+  private:
     FileReader& file_;
 };
 
 // A text held in memory.
 class TextBatchReader final : public BatchReader {
-public:
+  public:
     explicit TextBatchReader(std::string text) : text_(std::move(text)) {}
     std::size_t size() const override { return text_.size(); }
     void seek(std::size_t pos) override { pos_ = pos < text_.size() ? pos : text_.size(); }
@@ -55,7 +55,7 @@ public:
         return rest;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t pos_ = 0;
 };

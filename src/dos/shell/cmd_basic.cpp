@@ -1,11 +1,11 @@
 // The small internal commands: CLS, ECHO, BREAK, VER, REM, PAUSE, PATH,
 // PROMPT, SET, VOL, EXIT.
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
-#include "dos/shell/internal_commands.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
 #include "dos/session/system_files.h"
+#include "dos/shell/internal_commands.h"
 #include "installer_model/resume_forms.h"
 
 namespace mivo {

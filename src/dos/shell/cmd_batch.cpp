@@ -1,10 +1,10 @@
 // The batch commands: GOTO, IF and SHIFT.
-#include "dos/shell/batch.h"
-#include "dos/shell/batch_file.h"
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/shell/batch.h"
+#include "dos/shell/batch_file.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/shell/shell.h"
 

@@ -9,13 +9,13 @@
 //   switches /A /B /V are accepted.
 #include <cstdio>
 
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/session/line_editor.h"
 #include "dos/shell/copy_join.h"
 #include "dos/shell/internal_commands.h"
-#include "dos/session/line_editor.h"
 #include "drives/dos_name.h"
 
 namespace mivo {
@@ -81,8 +81,7 @@ struct Source {
 // The files COPY reads: the keyboard's text, or each file the source names
 // (one it cannot read is said and left out). Nothing when it has said why
 // there is nothing to copy.
-std::optional<std::vector<Source>> gatherSources(DosSession& s, const DosPath& src, bool fromKeyboard,
-                                                 bool& many) {
+std::optional<std::vector<Source>> gatherSources(DosSession& s, const DosPath& src, bool fromKeyboard, bool& many) {
     std::vector<Source> sources;
     if (fromKeyboard) {
         sources.push_back({"CON", "CON", 0, {}, keyboardText(s)});

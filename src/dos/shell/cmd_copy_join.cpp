@@ -10,11 +10,11 @@
 // names after it, until another switch.
 #include <cstdio>
 
-#include "dos/session/command_parse.h"
-#include "dos/shell/copy_join.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/shell/copy_join.h"
 #include "drives/dos_name.h"
 
 namespace mivo {
@@ -141,9 +141,7 @@ void copyJoined(DosSession& s, std::string_view tail) {
             s.out(textBeforeEof(joined));
             s.outLine(countLine(1));
             return;
-        case Device::Prn:
-            s.outLine(countLine(sendToPrinter(s, textBeforeEof(joined)) ? 1 : 0));
-            return;
+        case Device::Prn: s.outLine(countLine(sendToPrinter(s, textBeforeEof(joined)) ? 1 : 0)); return;
         case Device::None: break;
     }
     // A drive or a directory as the target: the first source's name in it.

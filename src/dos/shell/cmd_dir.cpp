@@ -4,10 +4,10 @@
 // starts with, 1-01-80 12:00a.
 #include <cstdio>
 
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
 #include "dos/shell/internal_commands.h"
 
 namespace mivo {

@@ -1,9 +1,9 @@
 // CD (CHDIR), MD (MKDIR) and RD (RMDIR).
 
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
 #include "dos/shell/internal_commands.h"
 
 namespace mivo {
@@ -44,12 +44,10 @@ void cmdMkdir(DosSession& s, std::string_view tail) {
     Drive* d = p ? s.drive(p->drive) : nullptr;
     // A device name, a name already in use or a missing parent folder is a
     // refused request, not a failing drive: no critical error.
-    bool refused = !given || !p || !d || p->name.empty() || p->hasWildcards() ||
-                   deviceNamed(p->name) != Device::None;
+    bool refused = !given || !p || !d || p->name.empty() || p->hasWildcards() || deviceNamed(p->name) != Device::None;
     if (!refused) {
-        refused = withRetry(s, [&] {
-            return !d->isDirectory(p->dir) || d->exists(p->full()) || d->isDirectory(p->full());
-        });
+        refused =
+            withRetry(s, [&] { return !d->isDirectory(p->dir) || d->exists(p->full()) || d->isDirectory(p->full()); });
     }
     if (refused) {
         s.outLine("Unable to create directory");

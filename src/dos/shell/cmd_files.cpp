@@ -1,8 +1,8 @@
 // DEL (ERASE), TYPE and REN (RENAME).
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
 #include "dos/shell/internal_commands.h"
 #include "drives/dos_name.h"
 
@@ -105,7 +105,8 @@ void cmdRename(DosSession& s, std::string_view tail) {
             std::string nb = e.name.substr(0, e.name.find('.'));
             std::string ne = e.name.find('.') == std::string::npos ? "" : e.name.substr(e.name.find('.') + 1);
             std::string pb = newPattern.substr(0, newPattern.find('.'));
-            std::string pe = newPattern.find('.') == std::string::npos ? "" : newPattern.substr(newPattern.find('.') + 1);
+            std::string pe =
+                newPattern.find('.') == std::string::npos ? "" : newPattern.substr(newPattern.find('.') + 1);
             auto part = [](const std::string& pat, const std::string& n) {
                 std::string out;
                 for (std::size_t i = 0; i < pat.size(); ++i) {

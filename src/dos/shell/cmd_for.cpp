@@ -2,9 +2,9 @@
 // for each item of the set, the variable replaced by it. An item with * or ?
 // stands for the files it matches, each named with the item's drive and
 // directory as written.
-#include "dos/session/command_parse.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/shell/shell.h"
 
@@ -90,13 +90,13 @@ std::optional<std::pair<std::string, std::size_t>> batchPlace(const DosSession& 
 
 // Marks a FOR as running while its commands run, however they end.
 class ForScope {
-public:
+  public:
     explicit ForScope(DosSession& s) : s_(s) { s_.forRunning = true; }
     ~ForScope() { s_.forRunning = false; }
     ForScope(const ForScope&) = delete;
     ForScope& operator=(const ForScope&) = delete;
 
-private:
+  private:
     DosSession& s_;
 };
 

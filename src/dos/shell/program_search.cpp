@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "dos/shell/batch.h"
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
 #include "dos/session/programs.h"
+#include "dos/shell/batch.h"
 
 namespace mivo {
 namespace {
@@ -80,7 +80,8 @@ void runProgramNamed(DosSession& s, std::string_view word, std::string_view tail
         return;
     }
     std::optional<BuiltinTag> tag = builtinTagOf(content);
-    const ProgramEntry* entry = tag && tag->kind == BuiltinKind::Program && s.programTable ? s.programTable(tag->name) : nullptr;
+    const ProgramEntry* entry =
+        tag && tag->kind == BuiltinKind::Program && s.programTable ? s.programTable(tag->name) : nullptr;
     s.trace("@run " + std::string(1, found->drive) + ":" + found->path);
     if (tag && tag->kind == BuiltinKind::Driver) {
         s.outLine("Load it with DEVICE= in CONFIG.SYS");

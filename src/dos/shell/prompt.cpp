@@ -1,10 +1,10 @@
 #include "dos/shell/prompt.h"
 
-#include "dos/shell/batch.h"
 #include "dos/session/command_parse.h"
 #include "dos/session/line_editor.h"
-#include "dos/shell/shell.h"
 #include "dos/session/system_files.h"
+#include "dos/shell/batch.h"
+#include "dos/shell/shell.h"
 
 namespace mivo {
 

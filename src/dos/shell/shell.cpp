@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "dos/shell/batch.h"
-#include "dos/session/command_parse.h"
-#include "dos/session/critical_error.h"
 #include "dos/disks/dos_path.h"
 #include "dos/disks/file_ops.h"
+#include "dos/session/command_parse.h"
+#include "dos/session/critical_error.h"
+#include "dos/shell/batch.h"
 #include "dos/shell/internal_commands.h"
 #include "dos/shell/program_search.h"
 
@@ -16,7 +16,7 @@ namespace {
 // Restores the session's output and input when a redirected command ends,
 // however it ends.
 class RedirectionScope {
-public:
+  public:
     RedirectionScope(DosSession& s, OutputSink* sink, std::optional<std::string> input)
         : s_(s), oldSink_(s.redirectOutput(sink)), oldInput_(std::move(s.input)) {
         s_.input = std::move(input);
@@ -28,7 +28,7 @@ public:
     RedirectionScope(const RedirectionScope&) = delete;
     RedirectionScope& operator=(const RedirectionScope&) = delete;
 
-private:
+  private:
     DosSession& s_;
     OutputSink* oldSink_;
     std::optional<std::string> oldInput_;
@@ -36,18 +36,18 @@ private:
 
 // A pipe: the output kept for the next command's input.
 class PipeSink : public OutputSink {
-public:
+  public:
     void write(std::string_view text) override { text_.append(text); }
     std::string take() { return std::move(text_); }
 
-private:
+  private:
     std::string text_;
 };
 
 // ">FILE" or ">>FILE": the file is opened before the command runs and
 // written as the output comes. A full disk drops what does not fit.
 class FileSink : public OutputSink {
-public:
+  public:
     FileSink(DosSession& s, StreamWriter w) : s_(s), w_(std::move(w)) {}
     void write(std::string_view text) override {
         if (full_) return;
@@ -68,7 +68,7 @@ public:
         if (full_) s_.console("Insufficient disk space\r\n");
     }
 
-private:
+  private:
     DosSession& s_;
     StreamWriter w_;
     bool full_ = false;
@@ -76,14 +76,14 @@ private:
 
 // ">NUL", ">CON", ">PRN": the device takes each piece of output as it comes.
 class DeviceSink : public OutputSink {
-public:
+  public:
     DeviceSink(DosSession& s, Device d) : s_(s), d_(d) {}
     void write(std::string_view text) override {
         if (d_ == Device::Con) s_.console(text);
         if (d_ == Device::Prn) sendToPrinter(s_, text);
     }
 
-private:
+  private:
     DosSession& s_;
     Device d_;
 };

@@ -12,10 +12,9 @@ namespace mivo::disk_image {
 namespace {
 
 // BPB field offsets.
-constexpr std::size_t kOem = 0x03, kBytesPerSector = 0x0B, kSecPerCluster = 0x0D,
-                      kReserved = 0x0E, kFats = 0x10, kRootCount = 0x11, kTotal16 = 0x13,
-                      kMedia = 0x15, kFatSectors = 0x16, kTrackSectors = 0x18, kHeadCount = 0x1A,
-                      kHidden = 0x1C, kTotal32 = 0x20, kDriveNumber = 0x24, kExtSignature = 0x26,
+constexpr std::size_t kOem = 0x03, kBytesPerSector = 0x0B, kSecPerCluster = 0x0D, kReserved = 0x0E, kFats = 0x10,
+                      kRootCount = 0x11, kTotal16 = 0x13, kMedia = 0x15, kFatSectors = 0x16, kTrackSectors = 0x18,
+                      kHeadCount = 0x1A, kHidden = 0x1C, kTotal32 = 0x20, kDriveNumber = 0x24, kExtSignature = 0x26,
                       kSerial = 0x27, kLabel = 0x2B, kFsType = 0x36, kCode = 0x3E;
 
 constexpr std::string_view kOemName = "MIVOFMT1";

@@ -79,12 +79,8 @@ void writeRecord(std::string& image, std::size_t at, const DirRecord& record) {
     putLe32(image, at + 28, record.size);
 }
 
-DosDate decodeDate(std::uint16_t date) {
-    return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F};
-}
+DosDate decodeDate(std::uint16_t date) { return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F}; }
 
-DosTime decodeTime(std::uint16_t time) {
-    return {time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2};
-}
+DosTime decodeTime(std::uint16_t time) { return {time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2}; }
 
 }  // namespace mivo::disk_image

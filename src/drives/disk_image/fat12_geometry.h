@@ -28,8 +28,7 @@ inline constexpr std::size_t kDataOffset = kRootOffset + kRootBytes;
 
 // Data clusters are numbered from 2; 354 of them fill the rest of the disk.
 inline constexpr std::uint16_t kFirstCluster = 2;
-inline constexpr std::uint16_t kClusterCount =
-    static_cast<std::uint16_t>((kImageBytes - kDataOffset) / kClusterBytes);
+inline constexpr std::uint16_t kClusterCount = static_cast<std::uint16_t>((kImageBytes - kDataOffset) / kClusterBytes);
 inline constexpr std::uint16_t kLastCluster = kFirstCluster + kClusterCount - 1;
 inline constexpr std::size_t kDataBytes = std::size_t{kClusterCount} * kClusterBytes;  // 362,496
 

@@ -74,9 +74,7 @@ Target locate(const std::string& image, std::string_view path) {
     return t;
 }
 
-DirEntryInfo infoOf(const DirRecord& r) {
-    return {unpackName(r.name), r.attributes, r.size, r.date, r.time};
-}
+DirEntryInfo infoOf(const DirRecord& r) { return {unpackName(r.name), r.attributes, r.size, r.date, r.time}; }
 
 std::vector<std::uint16_t> chainOf(const std::string& image, const DirRecord& r, const std::string& where) {
     if (r.cluster == 0) return {};
@@ -192,9 +190,7 @@ std::size_t FatImage::freeRootSlots() const {
     return free;
 }
 
-std::uint32_t FatImage::freeBytes() const {
-    return std::uint32_t{freeClusterCount(bytes_)} * kClusterBytes;
-}
+std::uint32_t FatImage::freeBytes() const { return std::uint32_t{freeClusterCount(bytes_)} * kClusterBytes; }
 
 namespace {
 

@@ -18,7 +18,7 @@
 namespace mivo::disk_image {
 
 class FatImage {
-public:
+  public:
     // A freshly formatted, empty diskette.
     static FatImage blank();
     // Takes the bytes of an image after checking all of it; throws the damage found.
@@ -68,7 +68,7 @@ public:
     void makeDirectory(std::string_view path);
     void removeDirectory(std::string_view path);
 
-private:
+  private:
     explicit FatImage(std::string bytes) : bytes_(std::move(bytes)) {}
     // Runs a change on a copy of the image and keeps it only when it succeeds.
     template <class Change>

@@ -30,9 +30,7 @@ void writeEntry(std::string& image, std::size_t fat, std::uint16_t cluster, std:
 
 }  // namespace
 
-std::uint16_t fatEntry(const std::string& image, std::uint16_t cluster) {
-    return readEntry(image, 0, cluster);
-}
+std::uint16_t fatEntry(const std::string& image, std::uint16_t cluster) { return readEntry(image, 0, cluster); }
 
 void setFatEntry(std::string& image, std::uint16_t cluster, std::uint16_t value) {
     for (std::size_t fat = 0; fat < kFatCount; ++fat) writeEntry(image, fat, cluster, value);
@@ -44,8 +42,7 @@ void writeEmptyFats(std::string& image) {
     setFatEntry(image, 1, kEndOfChain);
 }
 
-std::vector<std::uint16_t> clusterChain(const std::string& image, std::uint16_t start,
-                                        const std::string& where) {
+std::vector<std::uint16_t> clusterChain(const std::string& image, std::uint16_t start, const std::string& where) {
     if (!isDataCluster(start)) throw ImageError(ImageErrc::EntryPastEnd, where);
     std::bitset<kLastCluster + 1> seen;
     std::vector<std::uint16_t> chain;
@@ -68,8 +65,7 @@ std::uint16_t freeClusterCount(const std::string& image) {
     return n;
 }
 
-std::vector<std::uint16_t> allocateChain(std::string& image, std::size_t count,
-                                         const std::string& where) {
+std::vector<std::uint16_t> allocateChain(std::string& image, std::size_t count, const std::string& where) {
     std::vector<std::uint16_t> chain;
     for (std::uint16_t c = kFirstCluster; c <= kLastCluster && chain.size() < count; ++c)
         if (fatEntry(image, c) == kFreeCluster) chain.push_back(c);

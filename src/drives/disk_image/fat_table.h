@@ -21,15 +21,13 @@ void writeEmptyFats(std::string& image);
 // ImageError: EntryPastEnd when `start` is not a data cluster, ChainOutside
 // when a link leads to a free, bad or nonexistent cluster, ChainLoop when the
 // chain returns to itself. `where` names the owner in the error.
-std::vector<std::uint16_t> clusterChain(const std::string& image, std::uint16_t start,
-                                        const std::string& where);
+std::vector<std::uint16_t> clusterChain(const std::string& image, std::uint16_t start, const std::string& where);
 
 std::uint16_t freeClusterCount(const std::string& image);
 
 // Takes the `count` lowest free clusters, links them into one chain and
 // returns them; DiskFull (nothing changed) when there are not enough.
-std::vector<std::uint16_t> allocateChain(std::string& image, std::size_t count,
-                                         const std::string& where);
+std::vector<std::uint16_t> allocateChain(std::string& image, std::size_t count, const std::string& where);
 
 // Marks every cluster of a chain free.
 void freeChain(std::string& image, const std::vector<std::uint16_t>& chain);

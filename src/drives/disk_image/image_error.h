@@ -9,26 +9,26 @@ namespace mivo::disk_image {
 
 enum class ImageErrc {
     // The image itself is damaged.
-    WrongImageSize,     // not 368,640 bytes
-    BadBootSector,      // no jump instruction or a BPB of another format
-    EntryPastEnd,       // a directory entry starts outside the data area
-    ChainOutside,       // a FAT chain links to a free, bad or nonexistent cluster
-    ChainLoop,          // a FAT chain comes back to one of its own clusters
-    CrossLinked,        // two entries claim the same cluster
-    DuplicateName,      // two entries of one directory have the same name
-    SizeMismatch,       // a file's size disagrees with its chain
+    WrongImageSize,  // not 368,640 bytes
+    BadBootSector,   // no jump instruction or a BPB of another format
+    EntryPastEnd,    // a directory entry starts outside the data area
+    ChainOutside,    // a FAT chain links to a free, bad or nonexistent cluster
+    ChainLoop,       // a FAT chain comes back to one of its own clusters
+    CrossLinked,     // two entries claim the same cluster
+    DuplicateName,   // two entries of one directory have the same name
+    SizeMismatch,    // a file's size disagrees with its chain
     // The operation is refused.
     FileNotFound,
     PathNotFound,
     InvalidName,
     AlreadyExists,
-    NotAFile,           // a directory or volume label where a file is wanted
+    NotAFile,  // a directory or volume label where a file is wanted
     NotADirectory,
     DirectoryNotEmpty,
     ReadOnlyFile,
-    RootFull,           // all 112 root entries are in use
+    RootFull,  // all 112 root entries are in use
     DiskFull,
-    HostIo,             // the image file could not be read or written
+    HostIo,  // the image file could not be read or written
 };
 
 // A short English description ("FAT chain loops").
@@ -41,12 +41,12 @@ bool isDamage(ImageErrc code);
 int driveErrorKind(ImageErrc code);
 
 class ImageError : public std::runtime_error {
-public:
+  public:
     ImageError(ImageErrc code, const std::string& where);
     ImageErrc code() const { return code_; }
     const std::string& where() const { return where_; }
 
-private:
+  private:
     ImageErrc code_;
     std::string where_;
 };

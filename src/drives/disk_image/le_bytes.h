@@ -6,18 +6,14 @@
 
 namespace mivo::disk_image {
 
-inline std::uint8_t byteAt(const std::string& b, std::size_t at) {
-    return static_cast<std::uint8_t>(b[at]);
-}
+inline std::uint8_t byteAt(const std::string& b, std::size_t at) { return static_cast<std::uint8_t>(b[at]); }
 inline std::uint16_t le16(const std::string& b, std::size_t at) {
     return static_cast<std::uint16_t>(byteAt(b, at) | (byteAt(b, at + 1) << 8));
 }
 inline std::uint32_t le32(const std::string& b, std::size_t at) {
     return std::uint32_t{le16(b, at)} | (std::uint32_t{le16(b, at + 2)} << 16);
 }
-inline void putByte(std::string& b, std::size_t at, unsigned v) {
-    b[at] = static_cast<char>(v & 0xFF);
-}
+inline void putByte(std::string& b, std::size_t at, unsigned v) { b[at] = static_cast<char>(v & 0xFF); }
 inline void putLe16(std::string& b, std::size_t at, unsigned v) {
     putByte(b, at, v);
     putByte(b, at + 1, v >> 8);

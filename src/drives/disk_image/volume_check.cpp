@@ -14,7 +14,7 @@ namespace mivo::disk_image {
 namespace {
 
 class Walk {
-public:
+  public:
     explicit Walk(const std::string& image) : image_(image), claimed_(kLastCluster + 1, false) {}
 
     // Each directory claims its own chain before its entries are looked at, so
@@ -33,13 +33,12 @@ public:
                 // Cluster 0 stands for the root: a subdirectory there would hold itself.
                 if (e.record.cluster == kRootCluster) throw ImageError(ImageErrc::EntryPastEnd, name);
                 directory(e.record.cluster, name);
-            }
-            else
+            } else
                 file(e.record, name);
         }
     }
 
-private:
+  private:
     void file(const DirRecord& r, const std::string& name) {
         if (r.size > kDataBytes) throw ImageError(ImageErrc::SizeMismatch, name);
         if (r.size == 0 || r.cluster == 0) {

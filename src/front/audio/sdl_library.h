@@ -6,7 +6,7 @@
 namespace mivo {
 
 class SdlLibrary {
-public:
+  public:
     // The process's one copy of the library, loaded on the first call; null
     // (with `error` set) when libSDL2 is not installed.
     static SdlLibrary* get(std::string& error);
@@ -18,7 +18,7 @@ public:
         return reinterpret_cast<Fn>(symbol(name));
     }
 
-private:
+  private:
     explicit SdlLibrary(void* handle) : handle_(handle) {}
     void* symbol(const char* name) const;
 
@@ -29,13 +29,13 @@ private:
 // the sound and video back-ends print their own complaints there, and on a
 // terminal they would land in the middle of the Mivo's screen.
 class QuietStderr {
-public:
+  public:
     QuietStderr();
     ~QuietStderr();
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 

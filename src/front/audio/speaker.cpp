@@ -9,7 +9,7 @@ namespace mivo {
 
 // The few SDL functions the speaker calls.
 class SdlAudio {
-public:
+  public:
     decltype(&::SDL_SetHint) setHint = nullptr;
     decltype(&::SDL_LogSetOutputFunction) logSetOutputFunction = nullptr;
     decltype(&::SDL_InitSubSystem) initSubSystem = nullptr;
@@ -21,16 +21,15 @@ public:
 
     bool load(const SdlLibrary& lib) {
         setHint = lib.function<decltype(setHint)>("SDL_SetHint");
-        logSetOutputFunction =
-            lib.function<decltype(logSetOutputFunction)>("SDL_LogSetOutputFunction");
+        logSetOutputFunction = lib.function<decltype(logSetOutputFunction)>("SDL_LogSetOutputFunction");
         initSubSystem = lib.function<decltype(initSubSystem)>("SDL_InitSubSystem");
         quitSubSystem = lib.function<decltype(quitSubSystem)>("SDL_QuitSubSystem");
         getError = lib.function<decltype(getError)>("SDL_GetError");
         openAudioDevice = lib.function<decltype(openAudioDevice)>("SDL_OpenAudioDevice");
         pauseAudioDevice = lib.function<decltype(pauseAudioDevice)>("SDL_PauseAudioDevice");
         closeAudioDevice = lib.function<decltype(closeAudioDevice)>("SDL_CloseAudioDevice");
-        return setHint && logSetOutputFunction && initSubSystem && quitSubSystem && getError &&
-               openAudioDevice && pauseAudioDevice && closeAudioDevice;
+        return setHint && logSetOutputFunction && initSubSystem && quitSubSystem && getError && openAudioDevice &&
+               pauseAudioDevice && closeAudioDevice;
     }
 };
 
@@ -151,8 +150,7 @@ bool Speaker::open() {
 void Speaker::feed(void* self, std::uint8_t* stream, int bytes) {
     auto& s = *static_cast<Speaker*>(self);
     std::lock_guard lock(s.mutex_);
-    s.schedule_.fill(reinterpret_cast<std::int16_t*>(stream),
-                     static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    s.schedule_.fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
     if (s.schedule_.finished() && !s.closeDue_) {
         s.closeDue_ = true;
         s.changed_.notify_all();

@@ -19,7 +19,7 @@ namespace mivo {
 class SdlAudio;
 
 class Speaker {
-public:
+  public:
     Speaker();
     ~Speaker();
     Speaker(const Speaker&) = delete;
@@ -38,7 +38,7 @@ public:
     // Why there is no sound, once play() has returned false.
     std::string whyNoSound() const;
 
-private:
+  private:
     enum class Device { Missing, Closed, Open, Closing };
 
     static void feed(void* self, std::uint8_t* stream, int bytes);

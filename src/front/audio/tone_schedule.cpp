@@ -22,8 +22,7 @@ void ToneSchedule::add(double start, double seconds) {
         // asked for in silence would (the device pulls the stream a buffer
         // at a time, so where the clock falls in it varies by that much).
         double offset = std::round((start - anchorTime_) * kSampleRate);
-        std::uint64_t mapped =
-            offset <= 0 ? anchorSample_ : anchorSample_ + static_cast<std::uint64_t>(offset);
+        std::uint64_t mapped = offset <= 0 ? anchorSample_ : anchorSample_ + static_cast<std::uint64_t>(offset);
         at = std::clamp(mapped, end, std::max(end, earliest + kLeadSamples));
         if (at == end) {
             // Directly after it: the tone goes on, and whole periods keep the phase.
@@ -50,8 +49,7 @@ void ToneSchedule::fill(std::int16_t* out, std::size_t count) {
         while (!tones_.empty() && tones_.front().end <= n && tones_.size() > 1) tones_.pop_front();
         std::int16_t v = 0;
         if (!tones_.empty() && n >= tones_.front().start && n < tones_.front().end) {
-            v = (n - tones_.front().start) % kPeriod < kPeriod / 2 ? kLevel
-                                                                   : static_cast<std::int16_t>(-kLevel);
+            v = (n - tones_.front().start) % kPeriod < kPeriod / 2 ? kLevel : static_cast<std::int16_t>(-kLevel);
         }
         out[i] = v;
     }

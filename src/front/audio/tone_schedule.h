@@ -9,7 +9,7 @@
 namespace mivo {
 
 class ToneSchedule {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kToneHz = 800;
     static constexpr std::uint64_t kPeriod = kSampleRate / kToneHz;  // 60 samples
@@ -43,7 +43,7 @@ public:
     // Starts a new stream (a device newly opened): nothing played yet.
     void restart();
 
-private:
+  private:
     struct Span {
         std::uint64_t start, end;  // stream samples [start, end) hold the tone
     };
@@ -51,7 +51,7 @@ private:
 
     std::uint64_t played_ = 0;  // samples handed out so far
     std::deque<Span> tones_;    // in order; the first may be under way
-    double anchorTime_ = 0;  // the caller's clock at stream sample anchorSample_
+    double anchorTime_ = 0;     // the caller's clock at stream sample anchorSample_
     std::uint64_t anchorSample_ = 0;
 };
 

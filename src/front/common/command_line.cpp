@@ -176,9 +176,7 @@ std::string usageText() {
     return text;
 }
 
-std::string usageErrorText(const std::string& error) {
-    return "mivo: " + error + "\nsee mivo --help\n";
-}
+std::string usageErrorText(const std::string& error) { return "mivo: " + error + "\nsee mivo --help\n"; }
 
 bool parseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::size_t i = 0;

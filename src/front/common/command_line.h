@@ -16,8 +16,8 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string machine = "mivo-machine";
-    bool machineGiven = false;          // --machine
-    bool userMachine = false;           // --user-machine: the folder in the user's data folder
+    bool machineGiven = false;            // --machine
+    bool userMachine = false;             // --user-machine: the folder in the user's data folder
     std::optional<std::string> keys;      // --keys SCRIPT
     std::optional<std::string> keysFile;  // --keys-file FILE ("-": standard input)
     std::optional<std::string> dump;

@@ -33,9 +33,7 @@ std::string keyWords(NextStep::Key key) {
 
 // The shelf name a key-script token puts in: the built-in diskettes by
 // theirs, any other as NAME.
-std::string tokenName(NextStep::Diskette d) {
-    return namedOnShelf(d) ? disketteWords(d) : "NAME";
-}
+std::string tokenName(NextStep::Diskette d) { return namedOnShelf(d) ? disketteWords(d) : "NAME"; }
 
 }  // namespace
 
@@ -46,7 +44,7 @@ std::string nextStepText(const NextStep& step, std::string_view inDriveA) {
     std::string text = "Next: ";
     if (step.action == NextStep::Action::Restart) {
         text += inPlace || !namedOnShelf(step.diskette) ? "F12 with " + disk + " in " + drive
-                                                          : "F11, put in " + disk + ", then F12";
+                                                        : "F11, put in " + disk + ", then F12";
     } else if (inPlace) {
         text += disk + " is in " + drive + ", " + keyWords(step.key);
     } else {
@@ -60,16 +58,14 @@ std::string nextStepWords(const NextStep& step, std::string_view inDriveA, bool 
     const std::string drive = std::string(1, step.drive) + ":";
     const std::string disk = disketteWords(step.diskette);
     const bool inPlace = namedOnShelf(step.diskette) && inDriveA == disk;
-    const std::string putIn =
-        "put " + disk + " in drive " + drive +
-        (withTokens ? " ({" + drive.substr(0, 1) + "=" + tokenName(step.diskette) + "})" : "");
+    const std::string putIn = "put " + disk + " in drive " + drive +
+                              (withTokens ? " ({" + drive.substr(0, 1) + "=" + tokenName(step.diskette) + "})" : "");
     const std::string restart = std::string("restart") + (withTokens ? " (<Ctrl-Alt-Del>)" : "");
     const std::string key = step.key == NextStep::Key::Restart ? restart : keyWords(step.key);
     std::string text = "Next: ";
     if (step.action == NextStep::Action::Restart) {
-        text += inPlace || !namedOnShelf(step.diskette)
-                    ? restart + " with " + disk + " in drive " + drive
-                    : putIn + ", then " + restart;
+        text += inPlace || !namedOnShelf(step.diskette) ? restart + " with " + disk + " in drive " + drive
+                                                        : putIn + ", then " + restart;
     } else if (inPlace) {
         text += disk + " is in drive " + drive + ", " + key;
     } else {

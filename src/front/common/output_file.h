@@ -18,16 +18,16 @@ namespace mivo {
 // A stream buffer writing to a file descriptor it does not own; a failed write
 // keeps its error for the caller.
 class FdWriteBuffer : public std::streambuf {
-public:
+  public:
     FdWriteBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
     void attach(int fd) { fd_ = fd; }
     int error() const { return error_; }
 
-protected:
+  protected:
     int_type overflow(int_type c) override;
     int sync() override;
 
-private:
+  private:
     bool drain();
     int fd_ = -1;
     int error_ = 0;
@@ -35,7 +35,7 @@ private:
 };
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -49,7 +49,7 @@ public:
     // Without a commit, a replacement leaves the old file as it was.
     bool commit(std::string& error);
 
-private:
+  private:
     enum class Kind { Closed, StandardOutput, Direct, Replace };
     Kind kind_ = Kind::Closed;
     AtomicFile replacement_;

@@ -19,7 +19,7 @@ inline constexpr double kSecondsPerCount = 0.00005;
 // at once: the front-end serves its window or terminal (frames, keys) only
 // once the debt is a frame long.
 class CellPace {
-public:
+  public:
     static constexpr double kPlacedCellSeconds = 0.0015;
     static constexpr double kFollowingCellSeconds = 0.00025;
 
@@ -31,7 +31,7 @@ public:
     // The run ends where it is (a restart, power-off): what it owed goes.
     void reset() { paceUntil_ = 0; }
 
-private:
+  private:
     double paceUntil_ = 0;
     int lastRow_ = 0;
     int lastCol_ = 0;

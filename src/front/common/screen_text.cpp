@@ -68,7 +68,8 @@ std::vector<Frame> colouredLabels(const Screen& s) {
             text.erase(0, text.find_first_not_of(' '));
             text.erase(text.find_last_not_of(' ') + 1);
             Frame& f = frames[{l, r}];
-            if (f.top == 0) f.top = row > 1 && visible(s.at(row - 1, l)) && isGraphic(s.at(row - 1, l).ch) ? row - 1 : row;
+            if (f.top == 0)
+                f.top = row > 1 && visible(s.at(row - 1, l)) && isGraphic(s.at(row - 1, l).ch) ? row - 1 : row;
             f.left = l;
             f.right = r;
             std::string& label = f.labelByColour[colour];
@@ -203,8 +204,7 @@ std::string ScreenChanges::next(const Screen& s) {
         if (was.empty() && is.empty()) continue;
         ++read;
         if (was == is) continue;
-        const bool echo = row == echoRow && is.starts_with(was) &&
-                          static_cast<int>(was.size()) <= cursorCol_ - 1;
+        const bool echo = row == echoRow && is.starts_with(was) && static_cast<int>(was.size()) <= cursorCol_ - 1;
         if (!echo) changed.push_back(row);
     }
     if (changed.size() * 2 > static_cast<std::size_t>(read)) return whole(s);

@@ -35,7 +35,7 @@ std::string screenText(const Screen& screen);
 // the rows last read, follows the rows up as the screen scrolls, and leaves
 // out the echo of the keys typed at the cursor.
 class ScreenChanges {
-public:
+  public:
     // The text to say now: the whole screen the first time, after a change of
     // display mode, or when most of its rows changed; else only the rows that
     // changed (empty when none did). The screen is remembered as read.
@@ -43,7 +43,7 @@ public:
     // The whole screen again, remembered as read.
     std::string whole(const Screen& screen);
 
-private:
+  private:
     void remember(const Screen& screen, std::vector<TextRow> rows);
 
     bool known_ = false;

@@ -51,7 +51,10 @@ std::string settingsText(const Settings& s) {
     out += std::string(kDriveSpeed) + "=" + (s.driveSpeed == DriveSpeed::Fast ? "fast" : "real") + "\n";
     out += std::string(kWindowScale) + "=" + (s.windowScale == WindowScale::Fill ? "fill" : "whole") + "\n";
     out += std::string(kVisualBell) + "=" +
-           (s.visualBell == VisualBell::On ? "on" : s.visualBell == VisualBell::Off ? "off" : "auto") + "\n";
+           (s.visualBell == VisualBell::On    ? "on"
+            : s.visualBell == VisualBell::Off ? "off"
+                                              : "auto") +
+           "\n";
     out += std::string(kSpeaker) + "=" + (s.speakerOn ? "on" : "off") + "\n";
     for (const auto& [name, value] : s.others) out += name + "=" + value + "\n";
     return out;

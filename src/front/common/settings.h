@@ -11,8 +11,8 @@
 
 namespace mivo {
 
-enum class DriveSpeed { Real, Fast };  // fast: the drive's waits cost no time
-enum class WindowScale { Whole, Fill };  // whole-number scale, or the largest that keeps the shape
+enum class DriveSpeed { Real, Fast };     // fast: the drive's waits cost no time
+enum class WindowScale { Whole, Fill };   // whole-number scale, or the largest that keeps the shape
 enum class VisualBell { Auto, On, Off };  // auto: on only where no sound device opened
 
 struct Settings {

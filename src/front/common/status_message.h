@@ -7,7 +7,7 @@
 namespace mivo {
 
 class StatusMessage {
-public:
+  public:
     // How long a message shows.
     static constexpr double kSeconds = 4.0;
 
@@ -26,7 +26,7 @@ public:
     // before the status line changes.
     std::optional<double> secondsLeft(double now) const;
 
-private:
+  private:
     std::string text_;
     std::optional<double> until_;  // nothing: held
 };

@@ -18,10 +18,9 @@ int length(const std::u32string& s) { return static_cast<int>(s.size()); }
 
 }  // namespace
 
-StatusFacts statusFacts(const StatusView& view,
-                        const std::function<std::u32string(const std::string&)>& shown) {
-    return {shown(view.diskette), view.writeProtected, view.capsLock,
-            driveWorkText(view.driveLight, view.driveWriting), shown(statusMessage(view))};
+StatusFacts statusFacts(const StatusView& view, const std::function<std::u32string(const std::string&)>& shown) {
+    return {shown(view.diskette), view.writeProtected, view.capsLock, driveWorkText(view.driveLight, view.driveWriting),
+            shown(statusMessage(view))};
 }
 
 std::vector<std::u32string> statusKeyForms(bool window) {
@@ -38,9 +37,9 @@ std::u32string statusText(const StatusFacts& facts, int width, const std::vector
                           char32_t cutMark) {
     // Column 1 is the light's; a space parts the left text from the keys.
     const std::u32string caps = facts.capsLock ? U" CAPS" : U"";
-    std::u32string cuttable;   // the part of it that may be cut
-    std::u32string kept;       // what follows it, never cut
-    int atLeast = 0;           // the cuttable part's fewest characters before a shorter key form is taken
+    std::u32string cuttable;  // the part of it that may be cut
+    std::u32string kept;      // what follows it, never cut
+    int atLeast = 0;          // the cuttable part's fewest characters before a shorter key form is taken
     if (!facts.message.empty()) {
         cuttable = facts.message;
         atLeast = length(cuttable);

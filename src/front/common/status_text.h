@@ -21,8 +21,7 @@ struct StatusFacts {
 
 // The facts of `view`, each host text turned into the front-end's own
 // characters by `shown`; the message is statusMessage(view).
-StatusFacts statusFacts(const StatusView& view,
-                        const std::function<std::u32string(const std::string&)>& shown);
+StatusFacts statusFacts(const StatusView& view, const std::function<std::u32string(const std::string&)>& shown);
 
 // The keys' forms, longest first; the last one is kept whatever the width.
 std::vector<std::u32string> statusKeyForms(bool window);

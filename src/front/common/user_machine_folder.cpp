@@ -43,7 +43,8 @@ bool makeUserMachineParents(const fs::path& machine, std::string& error) {
     // The missing folders, outermost first.
     std::vector<fs::path> missing;
     std::error_code ec;
-    for (fs::path p = machine.parent_path(); !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+    for (fs::path p = machine.parent_path(); !p.empty() && !fs::exists(fs::symlink_status(p, ec));
+         p = p.parent_path()) {
         missing.insert(missing.begin(), p);
         if (p == p.parent_path()) break;
     }

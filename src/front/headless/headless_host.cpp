@@ -45,7 +45,8 @@ bool HeadlessHost::releaseNextBurst(Machine& m) {
     std::string_view burst = std::string_view(script_).substr(start, end - start);
     std::size_t pos = 0;
     std::string error;
-    walkNextBurst(burst, pos, [&](const MachineInput& input) { release(m, input); }, error);
+    walkNextBurst(
+        burst, pos, [&](const MachineInput& input) { release(m, input); }, error);
     return true;
 }
 

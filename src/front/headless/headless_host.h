@@ -4,14 +4,14 @@
 #include <functional>
 #include <ostream>
 
+#include "devices/host.h"
 #include "front/common/pace.h"
 #include "front/headless/key_script.h"
-#include "devices/host.h"
 
 namespace mivo {
 
 class HeadlessHost : public Host {
-public:
+  public:
     // `trace` may be null: no trace is written.
     HeadlessHost(std::vector<Burst> bursts, std::ostream* trace)
         : bursts_(bursts.begin(), bursts.end()), trace_(trace) {}
@@ -42,7 +42,7 @@ public:
     // step limit (a boot that reads keys is not looping).
     unsigned long waits() const override { return waits_; }
 
-private:
+  private:
     // Types the next burst's keys, read from the script as they go; false
     // when no burst is left.
     bool releaseNextBurst(Machine& m);

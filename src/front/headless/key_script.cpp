@@ -75,7 +75,8 @@ bool walkNextBurst(std::string_view script, std::size_t& i, const std::function<
 
 bool parseNextBurst(std::string_view script, std::size_t& pos, Burst& burst, std::string& error) {
     burst.clear();
-    return walkNextBurst(script, pos, [&](const MachineInput& k) { burst.push_back(k); }, error);
+    return walkNextBurst(
+        script, pos, [&](const MachineInput& k) { burst.push_back(k); }, error);
 }
 
 bool burstFollows(std::string_view script, std::size_t pos) {
@@ -98,7 +99,9 @@ bool parseKeyScript(std::string_view script, std::vector<Burst>& bursts, std::st
 bool validateKeyScript(std::string_view script, std::string& error) {
     std::size_t pos = 0;
     while (burstFollows(script, pos))
-        if (!walkNextBurst(script, pos, [](const MachineInput&) {}, error)) return false;
+        if (!walkNextBurst(
+                script, pos, [](const MachineInput&) {}, error))
+            return false;
     return true;
 }
 

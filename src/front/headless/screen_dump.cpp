@@ -19,8 +19,8 @@ int digitValue(char c) {
 std::string screenDump(const Screen& s) {
     std::string out;
     char head[96];
-    std::snprintf(head, sizeof head, "mivo-screen %dx25 border=%d cursor=%d,%d %s\n", s.columns(),
-                  s.border(), s.cursorRow(), s.cursorCol(), s.cursorShown() ? "shown" : "hidden");
+    std::snprintf(head, sizeof head, "mivo-screen %dx25 border=%d cursor=%d,%d %s\n", s.columns(), s.border(),
+                  s.cursorRow(), s.cursorCol(), s.cursorShown() ? "shown" : "hidden");
     out += head;
     for (int r = 1; r <= Screen::kRows; ++r) {
         char num[4];
@@ -43,8 +43,8 @@ bool parseScreenDump(const std::string& dump, Screen& screen) {
     if (!std::getline(in, line)) return false;
     int cols = 0, border = 0, row = 0, col = 0;
     char shown[16] = {};
-    if (std::sscanf(line.c_str(), "mivo-screen %dx25 border=%d cursor=%d,%d %15s", &cols, &border, &row,
-                    &col, shown) != 5)
+    if (std::sscanf(line.c_str(), "mivo-screen %dx25 border=%d cursor=%d,%d %15s", &cols, &border, &row, &col, shown) !=
+        5)
         return false;
     if (cols != 40 && cols != 80) return false;
     screen.setMode(cols == 80 ? DisplayMode::Text80 : DisplayMode::Text40);
@@ -67,8 +67,9 @@ bool parseScreenDump(const std::string& dump, Screen& screen) {
         for (int c = 1; c <= cols; ++c) {
             int fg = digitValue(fgs[c - 1]), bg = digitValue(bgs[c - 1]);
             if (fg < 0 || bg < 0 || bg > 7) return false;
-            screen.put(r, c, Cell{static_cast<std::uint8_t>(codes[c - 1]), static_cast<std::uint8_t>(fg),
-                                  static_cast<std::uint8_t>(bg)});
+            screen.put(r, c,
+                       Cell{static_cast<std::uint8_t>(codes[c - 1]), static_cast<std::uint8_t>(fg),
+                            static_cast<std::uint8_t>(bg)});
         }
     }
     screen.setCursor(row, col);

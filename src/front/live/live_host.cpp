@@ -4,9 +4,7 @@
 
 namespace mivo {
 
-double LiveHost::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+double LiveHost::now() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 void LiveHost::sleepUntil(double t) {
     if (machine_) {
@@ -28,9 +26,7 @@ void LiveHost::cellWritten(Machine& m) {
 
 void LiveHost::notice(Machine&, std::string_view message) { message_.show(std::string(message), now()); }
 
-void LiveHost::printed(Machine& m) {
-    message_.show("Printed into " + m.folder.printerFile().string(), now());
-}
+void LiveHost::printed(Machine& m) { message_.show("Printed into " + m.folder.printerFile().string(), now()); }
 
 void LiveHost::holdUntilKey(Machine& m, const std::string& note) {
     machine_ = &m;

@@ -10,17 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "front/live/machine_menu_runner.h"
+#include "devices/host.h"
 #include "front/common/pace.h"
 #include "front/common/settings.h"
 #include "front/common/status_message.h"
-#include "devices/host.h"
+#include "front/live/machine_menu_runner.h"
 #include "machine/machine_input.h"
 
 namespace mivo {
 
 class LiveHost : public Host {
-public:
+  public:
     // Seconds since the front-end started.
     double now() override;
     // Serves the front-end meanwhile once a machine is known.
@@ -61,9 +61,9 @@ public:
     // The settings the machine menu shows (the speaker, the visual bell, and
     // the picture's scale where the front-end has one).
     MenuSettings front_;
-    Settings settings_;   // as the settings file holds them
+    Settings settings_;  // as the settings file holds them
 
-private:
+  private:
     // Writes the settings file when the menu changed a remembered setting.
     void rememberSettings(Machine& m);
     std::chrono::steady_clock::time_point start_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "front/png/screenshot.h"
 #include "front/common/shelf_view.h"
+#include "front/png/screenshot.h"
 #include "machine/machine_input.h"
 
 namespace mivo {
@@ -13,12 +13,9 @@ namespace {
 
 std::string bellWord(VisualBell bell) {
     switch (bell) {
-        case VisualBell::On:
-            return "on";
-        case VisualBell::Off:
-            return "off";
-        case VisualBell::Auto:
-            break;
+        case VisualBell::On: return "on";
+        case VisualBell::Off: return "off";
+        case VisualBell::Auto: break;
     }
     return "auto";
 }
@@ -44,12 +41,10 @@ std::vector<MenuEntry> machineMenuEntries(const Machine& m, const MenuSettings& 
     if (m.originalDiskettes) e.push_back({MenuChoice::PutBack, "Put back the built-in diskettes"});
     e.push_back({MenuChoice::CapsLock, std::string("Caps Lock: ") + (m.keyboard.capsLock() ? "on" : "off")});
     e.push_back({MenuChoice::Screenshot, "Save screenshot"});
-    if (settings.windowScale)
-        e.push_back({MenuChoice::WindowScale, "Picture: " + scaleWords(*settings.windowScale)});
+    if (settings.windowScale) e.push_back({MenuChoice::WindowScale, "Picture: " + scaleWords(*settings.windowScale)});
     e.push_back({MenuChoice::VisualBell, "Visual bell: " + bellWord(settings.visualBell)});
     e.push_back({MenuChoice::DriveSpeed, std::string("Drive speed: ") + (m.driveATiming.fast() ? "fast" : "real")});
-    e.push_back(
-        {MenuChoice::Mute, std::string("Speaker: ") + (settings.speakerMuted ? "muted" : "on")});
+    e.push_back({MenuChoice::Mute, std::string("Speaker: ") + (settings.speakerMuted ? "muted" : "on")});
     e.push_back({MenuChoice::Restart, "Restart (F12)"});
     e.push_back({MenuChoice::PowerOff, "Power off"});
     return e;
@@ -108,8 +103,7 @@ std::string changeSetting(MenuSettings& settings, MenuChoice choice) {
             settings.speakerMuted = !settings.speakerMuted;
             return muteMessage(settings.speakerMuted);
         case MenuChoice::WindowScale:
-            settings.windowScale =
-                settings.windowScale == WindowScale::Fill ? WindowScale::Whole : WindowScale::Fill;
+            settings.windowScale = settings.windowScale == WindowScale::Fill ? WindowScale::Whole : WindowScale::Fill;
             return "Picture: " + scaleWords(*settings.windowScale) +
                    (settings.windowScale == WindowScale::Fill ? " (its shape kept)" : ", centred");
         case MenuChoice::VisualBell:
@@ -118,16 +112,12 @@ std::string changeSetting(MenuSettings& settings, MenuChoice choice) {
                                   : settings.visualBell == VisualBell::On ? VisualBell::Off
                                                                           : VisualBell::Auto;
             switch (settings.visualBell) {
-                case VisualBell::On:
-                    return "Visual bell: on (a flash in place of the tone)";
-                case VisualBell::Off:
-                    return "Visual bell: off";
-                case VisualBell::Auto:
-                    break;
+                case VisualBell::On: return "Visual bell: on (a flash in place of the tone)";
+                case VisualBell::Off: return "Visual bell: off";
+                case VisualBell::Auto: break;
             }
             return "Visual bell: auto (a flash where there is no sound device)";
-        default:
-            return {};
+        default: return {};
     }
 }
 

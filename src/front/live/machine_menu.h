@@ -31,8 +31,7 @@ enum class MenuChoice {
 // front-end carries out.
 struct MenuSettings {
     bool speakerMuted = false;
-    std::optional<WindowScale> windowScale =
-        std::nullopt;  // only a front-end that scales its picture has it
+    std::optional<WindowScale> windowScale = std::nullopt;  // only a front-end that scales its picture has it
     VisualBell visualBell = VisualBell::Auto;
     bool operator==(const MenuSettings&) const = default;
 };

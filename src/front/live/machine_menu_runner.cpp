@@ -53,7 +53,9 @@ bool runPutBack(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
     }
     std::string names;
     for (const std::string& name : changed) names += (names.empty() ? "" : ", ") + name;
-    MenuView view{"Put back the built-in diskettes", {"Put back " + names, "Keep them as they are"}, 0,
+    MenuView view{"Put back the built-in diskettes",
+                  {"Put back " + names, "Keep them as they are"},
+                  0,
                   "The ones there now stay, renamed"};
     for (;;) {
         MenuKey k = readKey(view);
@@ -109,9 +111,7 @@ MenuOutcome runMachineMenu(Machine& m, const MenuSettings& settings, const MenuK
             case MenuChoice::PowerOff: out.input = MachineInput{MachineInput::Kind::PowerOff, {}}; return out;
             case MenuChoice::Mute:
             case MenuChoice::WindowScale:
-            case MenuChoice::VisualBell:
-                out.message = changeSetting(out.settings, choice);
-                return out;
+            case MenuChoice::VisualBell: out.message = changeSetting(out.settings, choice); return out;
             default: out.message = carryOut(m, choice); return out;
         }
     }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "front/live/machine_menu.h"
 #include "front/common/menu_view.h"
+#include "front/live/machine_menu.h"
 #include "machine/machine_input.h"
 
 namespace mivo {

@@ -92,12 +92,8 @@ GlyphMask drawBox(const Arms& a) {
     // The right arm is the left arm of the character mirrored left to right
     // (x -> 7 - x, which swaps the near and far double columns).
     auto mirrorX = [](int x) { return kSize - 1 - x; };
-    auto mirrorArms = [](const Arms& arms) {
-        return Arms{arms.up, arms.down, arms.right, arms.left};
-    };
-    auto flipArms = [](const Arms& arms) {
-        return Arms{arms.down, arms.up, arms.left, arms.right};
-    };
+    auto mirrorArms = [](const Arms& arms) { return Arms{arms.up, arms.down, arms.right, arms.left}; };
+    auto flipArms = [](const Arms& arms) { return Arms{arms.down, arms.up, arms.left, arms.right}; };
 
     if (a.left == 1) c.row(kSingleRow, 0, leftArmEnd(1, true, a));
     if (a.right == 1) c.row(kSingleRow, mirrorX(leftArmEnd(1, true, mirrorArms(a))), kSize - 1);
@@ -137,8 +133,7 @@ GlyphMask fromRows(const std::array<const char*, kSize>& rows) {
     Canvas c;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            if (rows[static_cast<std::size_t>(y)][x] == '#')
-                c.mask.bits[static_cast<std::size_t>(y * kSize + x)] = 1;
+            if (rows[static_cast<std::size_t>(y)][x] == '#') c.mask.bits[static_cast<std::size_t>(y * kSize + x)] = 1;
     return c.mask;
 }
 
@@ -161,21 +156,18 @@ const std::map<std::uint8_t, std::array<const char*, kSize>>& drawnSigns() {
 }
 
 GlyphMask fontGlyph(const PsfFont& font, std::size_t glyph) {
-    GlyphMask m{
-        font.width(), font.height(),
-        std::vector<std::uint8_t>(static_cast<std::size_t>(font.width() * font.height()), 0)};
+    GlyphMask m{font.width(), font.height(),
+                std::vector<std::uint8_t>(static_cast<std::size_t>(font.width() * font.height()), 0)};
     for (int y = 0; y < font.height(); ++y)
         for (int x = 0; x < font.width(); ++x)
-            m.bits[static_cast<std::size_t>(y * font.width() + x)] =
-                font.pixel(glyph, x, y) ? 1 : 0;
+            m.bits[static_cast<std::size_t>(y * font.width() + x)] = font.pixel(glyph, x, y) ? 1 : 0;
     return m;
 }
 
 }  // namespace
 
 GlyphMask drawnGlyph(std::uint8_t code) {
-    if (auto it = doubleBoxArms().find(code); it != doubleBoxArms().end())
-        return drawBox(it->second);
+    if (auto it = doubleBoxArms().find(code); it != doubleBoxArms().end()) return drawBox(it->second);
     if (auto it = drawnSigns().find(code); it != drawnSigns().end()) return fromRows(it->second);
     return {};
 }

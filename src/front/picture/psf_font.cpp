@@ -6,18 +6,14 @@ namespace mivo {
 namespace {
 
 std::uint32_t le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-std::uint32_t le32(const std::string& b, std::size_t at) {
-    return le16(b, at) | le16(b, at + 2) << 16;
-}
+std::uint32_t le32(const std::string& b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 }  // namespace
 
-std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& name,
-                                      std::string& error) {
+std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& name, std::string& error) {
     PsfFont f;
     std::size_t glyphStart = 0;
     bool hasTable = false;
@@ -26,8 +22,7 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
         error = name + " is not a usable PSF font: " + why;
         return std::nullopt;
     };
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0x36 &&
-        static_cast<unsigned char>(b[1]) == 0x04) {
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0x36 && static_cast<unsigned char>(b[1]) == 0x04) {
         unsigned mode = static_cast<unsigned char>(b[2]);
         f.width_ = 8;
         f.height_ = static_cast<unsigned char>(b[3]);
@@ -35,15 +30,14 @@ std::optional<PsfFont> PsfFont::parse(const std::string& b, const std::string& n
         hasTable = (mode & 0x06) != 0;
         glyphStart = 4;
     } else if (b.size() >= 32 && le32(b, 0) == 0x864AB572u) {
-        std::uint32_t headerSize = le32(b, 8), flags = le32(b, 12), count = le32(b, 16),
-                      charSize = le32(b, 20), height = le32(b, 24), width = le32(b, 28);
+        std::uint32_t headerSize = le32(b, 8), flags = le32(b, 12), count = le32(b, 16), charSize = le32(b, 20),
+                      height = le32(b, 24), width = le32(b, 28);
         if (width == 0 || height == 0 || width > 64 || height > 64 || count == 0 || count > 65536)
             return bad("implausible glyph size or count");
         f.width_ = static_cast<int>(width);
         f.height_ = static_cast<int>(height);
         f.glyphCount_ = count;
-        if (charSize != (width + 7) / 8 * height)
-            return bad("glyph size does not match its dimensions");
+        if (charSize != (width + 7) / 8 * height) return bad("glyph size does not match its dimensions");
         if (headerSize < 32 || headerSize > b.size()) return bad("truncated header");
         hasTable = (flags & 1) != 0;
         glyphStart = headerSize;
@@ -111,8 +105,7 @@ std::size_t PsfFont::glyphOrFallback(char32_t cp) const {
 
 bool PsfFont::pixel(std::size_t glyph, int x, int y) const {
     if (glyph >= glyphCount_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    std::size_t row =
-        (glyph * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y)) * bytesPerRow_;
+    std::size_t row = (glyph * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y)) * bytesPerRow_;
     std::uint8_t byte = bitmaps_[row + static_cast<std::size_t>(x / 8)];
     return (byte >> (7 - x % 8)) & 1;
 }

@@ -1,4 +1,5 @@
-// A console font in the PSF format (version 1 or 2), with its Unicode table: the glyphs the pictures of the screen are drawn with.
+// A console font in the PSF format (version 1 or 2), with its Unicode table: the glyphs the pictures of the screen are
+// drawn with.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,8 +12,7 @@ namespace mivo {
 class PsfFont {
   public:
     // Decodes a font from its (uncompressed) bytes; `name` is used in errors.
-    static std::optional<PsfFont> parse(const std::string& bytes, const std::string& name,
-                                        std::string& error);
+    static std::optional<PsfFont> parse(const std::string& bytes, const std::string& name, std::string& error);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -4,9 +4,7 @@
 
 namespace mivo {
 
-int pictureCellWidth(DisplayMode mode) {
-    return mode == DisplayMode::Text80 ? 8 : 16;
-}
+int pictureCellWidth(DisplayMode mode) { return mode == DisplayMode::Text80 ? 8 : 16; }
 
 ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
     ScreenPicture p;
@@ -22,16 +20,14 @@ ScreenPicture drawScreen(const Screen& screen, const PsfFont& font) {
             const std::uint8_t fg = cell.fg & 0x0F;
             const std::uint8_t bg = cell.bg & 0x07;
             const GlyphMask& glyph = glyphs[cell.ch];
-            const bool cursor =
-                screen.cursorShown() && row == screen.cursorRow() && col == screen.cursorCol();
+            const bool cursor = screen.cursorShown() && row == screen.cursorRow() && col == screen.cursorCol();
             const int left = kPictureBorderX + (col - 1) * cellW;
             const int top = kPictureBorderY + (row - 1) * cellH;
             for (int y = 0; y < cellH; ++y) {
                 const int fy = y * glyph.height / cellH;
                 const bool underline = cursor && y >= cellH * 3 / 4;
                 std::uint8_t* out = &p.pixels[static_cast<std::size_t>((top + y) * p.width + left)];
-                for (int x = 0; x < cellW; ++x)
-                    out[x] = underline || glyph.at(x * glyph.width / cellW, fy) ? fg : bg;
+                for (int x = 0; x < cellW; ++x) out[x] = underline || glyph.at(x * glyph.width / cellW, fy) ? fg : bg;
             }
         }
     }

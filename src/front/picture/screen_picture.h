@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "front/picture/psf_font.h"
 #include "devices/display_colours.h"
 #include "devices/screen.h"
+#include "front/picture/psf_font.h"
 
 namespace mivo {
 

@@ -61,11 +61,10 @@ const PsfFont* screenFont(std::string& error) {
         std::string why;
         font = loadPsfFont(path, why);
         if (!font) {
-            error =
-                "no screen font for pictures: " + why +
-                (path == kDefaultFontPath ? " (it comes with Debian's console-setup-linux package; "
-                                            "scripts/setup installs it)"
-                                          : "");
+            error = "no screen font for pictures: " + why +
+                    (path == kDefaultFontPath ? " (it comes with Debian's console-setup-linux package; "
+                                                "scripts/setup installs it)"
+                                              : "");
             return nullptr;
         }
     }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "front/png/font_file.h"
 #include "devices/atomic_file.h"
+#include "front/png/font_file.h"
 
 namespace mivo {
 
@@ -27,8 +27,7 @@ bool encodePng(const ScreenPicture& picture, std::string& png, std::string& erro
     // One pass into a buffer of the largest size the picture can take.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     png.assign(size, '\0');
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(), 0,
-                                   colormap)) {
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(), 0, colormap)) {
         error = std::string("cannot encode the PNG picture: ") + image.message;
         png_image_free(&image);
         return false;

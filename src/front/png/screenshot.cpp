@@ -15,9 +15,7 @@ namespace {
 // The number of a file named screenshot-N.png, or 0.
 unsigned long screenshotNumber(const std::string& name) {
     constexpr std::string_view prefix = "screenshot-", suffix = ".png";
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(suffix))
-        return 0;
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
     std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
     return std::stoul(digits);

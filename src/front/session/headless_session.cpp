@@ -9,13 +9,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "devices/atomic_file.h"
 #include "front/common/machine_setup.h"
 #include "front/common/output_file.h"
-#include "front/headless/screen_dump.h"
 #include "front/headless/headless_host.h"
+#include "front/headless/screen_dump.h"
 #include "front/png/font_file.h"
 #include "front/png/png_encoder.h"
-#include "devices/atomic_file.h"
 
 namespace fs = std::filesystem;
 

@@ -15,12 +15,11 @@ namespace mivo {
 // Returns the exit status; messages go to `err`.
 int runHeadlessSession(const Options& options, std::string& err);
 
-
 // The files a run writes for whoever checks it, as every front-end that
 // offers them writes them: the trace streamed as the run goes (a replaced
 // file appears whole at the end), then its @end line, the dump and the picture.
 class RunFiles {
-public:
+  public:
     // Opens --trace; false with `err` set when it cannot be written.
     bool open(const Options& options, std::string& err);
     // The trace's stream, or null without --trace.
@@ -29,7 +28,7 @@ public:
     // closes the trace.
     bool finish(const Options& options, Machine& machine, RunOutcome outcome, std::string& err);
 
-private:
+  private:
     OutputFile trace_;
     bool tracing_ = false;
 };

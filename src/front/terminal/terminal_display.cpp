@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/cp437.h"
 #include "front/terminal/curses_wide.h"
 #include "front/terminal/pc_colours.h"
 #include "front/terminal/terminal_keys.h"
 #include "front/terminal/terminal_type.h"
-#include "devices/cp437.h"
 
 namespace mivo {
 namespace {
@@ -96,8 +96,8 @@ bool TerminalDisplay::open(std::string& error) {
     } else if (define_key(kCtrlAltDelSequence, kOwnCtrlAltDelCode) == OK) {
         ctrlAltDelCode_ = kOwnCtrlAltDelCode;
     }
-    resetSequence_ = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx") +
-                     capability("rmcup");
+    resetSequence_ =
+        capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx") + capability("rmcup");
     drawnLayout_ = {};
     return true;
 }

@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
+#include "devices/screen.h"
 #include "front/common/menu_view.h"
 #include "front/terminal/terminal_layout.h"
-#include "devices/screen.h"
 
 typedef struct screen SCREEN;
 
@@ -21,7 +21,7 @@ struct RawKey {
 };
 
 class TerminalDisplay {
-public:
+  public:
     TerminalDisplay() = default;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -51,7 +51,7 @@ public:
     RawKey readKey();
     int ctrlAltDelCode() const { return ctrlAltDelCode_; }
 
-private:
+  private:
     enum class Depth { Mono, Eight, Sixteen, Direct };
     struct Look {
         int pair = 0;

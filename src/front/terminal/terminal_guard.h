@@ -9,7 +9,7 @@
 namespace mivo {
 
 class TerminalGuard {
-public:
+  public:
     TerminalGuard() = default;
     TerminalGuard(const TerminalGuard&) = delete;
     TerminalGuard& operator=(const TerminalGuard&) = delete;

@@ -15,7 +15,7 @@
 namespace mivo {
 
 class TerminalHost : public LiveHost {
-public:
+  public:
     TerminalHost(TerminalDisplay& display, TerminalGuard& guard);
 
     void waitForKeys(Machine& m, WaitIdiom idiom) override;
@@ -24,7 +24,7 @@ public:
     void silence(Machine& m) override;
     void present(Machine& m) override;
 
-private:
+  private:
     // Serves the terminal (keys, resizes, frames) until a key is in the
     // buffer (untilKey) or the clock reaches `deadline`, and never returns
     // while the terminal is too small for the Mivo screen.

@@ -1,27 +1,20 @@
 #include "front/terminal/terminal_keys.h"
 
-#include "front/terminal/curses_wide.h"
-
 #include "devices/cp437.h"
 #include "devices/keyboard.h"
+#include "front/terminal/curses_wide.h"
 
 namespace mivo {
 namespace {
 
-FrontKey chars(std::string s) {
-    return {FrontKey::Kind::Char, std::move(s)};
-}
-FrontKey keyString(std::string s) {
-    return {FrontKey::Kind::KeyString, std::move(s)};
-}
-FrontKey extended(unsigned char scanCode) {
-    return keyString(extendedKey(scanCode));
-}
+FrontKey chars(std::string s) { return {FrontKey::Kind::Char, std::move(s)}; }
+FrontKey keyString(std::string s) { return {FrontKey::Kind::KeyString, std::move(s)}; }
+FrontKey extended(unsigned char scanCode) { return keyString(extendedKey(scanCode)); }
 
 }  // namespace
 
 FrontKey keyForCharacter(unsigned long cp) {
-    if (cp == 127) return keyString("\b");  // the Backspace key of most terminals
+    if (cp == 127) return keyString("\b");                                 // the Backspace key of most terminals
     if (cp < 32) return keyString(std::string(1, static_cast<char>(cp)));  // Ctrl+C is 3, Ctrl-Break
     if (cp < 127) return chars(std::string(1, static_cast<char>(cp)));
     std::uint8_t code = 0;
@@ -39,14 +32,17 @@ FrontKey keyForKeyCode(int k, int ctrlAltDelCode) {
     if (k >= KEY_F(25) && k <= KEY_F(34)) return extended(static_cast<unsigned char>(94 + (k - KEY_F(25))));
     if (k >= KEY_F(49) && k <= KEY_F(58)) return extended(static_cast<unsigned char>(104 + (k - KEY_F(49))));
     switch (k) {
-        case KEY_F(11):
-            return {FrontKey::Kind::Menu, {}};
-        case KEY_F(12):
-            return {FrontKey::Kind::Restart, {}};
-        case KEY_NPAGE: case KEY_C3: return extended(scan::PgDn);
-        case KEY_PPAGE: case KEY_A3: return extended(scan::PgUp);
-        case KEY_HOME: case KEY_A1: return extended(scan::Home);
-        case KEY_END: case KEY_C1: case KEY_LL: return extended(scan::End);
+        case KEY_F(11): return {FrontKey::Kind::Menu, {}};
+        case KEY_F(12): return {FrontKey::Kind::Restart, {}};
+        case KEY_NPAGE:
+        case KEY_C3: return extended(scan::PgDn);
+        case KEY_PPAGE:
+        case KEY_A3: return extended(scan::PgUp);
+        case KEY_HOME:
+        case KEY_A1: return extended(scan::Home);
+        case KEY_END:
+        case KEY_C1:
+        case KEY_LL: return extended(scan::End);
         case KEY_UP: return extended(scan::Up);
         case KEY_DOWN: return extended(scan::Down);
         case KEY_LEFT: return extended(scan::Left);
@@ -64,10 +60,14 @@ MenuMove menuMoveForKeyCode(int k) {
     switch (k) {
         case KEY_UP: return MenuMove::Up;
         case KEY_DOWN: return MenuMove::Down;
-        case KEY_HOME: case KEY_A1: return MenuMove::First;
-        case KEY_END: case KEY_C1: return MenuMove::Last;
-        case KEY_PPAGE: case KEY_A3: return MenuMove::PageUp;
-        case KEY_NPAGE: case KEY_C3: return MenuMove::PageDown;
+        case KEY_HOME:
+        case KEY_A1: return MenuMove::First;
+        case KEY_END:
+        case KEY_C1: return MenuMove::Last;
+        case KEY_PPAGE:
+        case KEY_A3: return MenuMove::PageUp;
+        case KEY_NPAGE:
+        case KEY_C3: return MenuMove::PageDown;
         default: return MenuMove::None;
     }
 }

@@ -49,8 +49,7 @@ std::string tooSmallMessage(int rows, int cols, const TerminalLayout& l) {
 }
 
 std::u32string statusLine(const StatusView& view, int width) {
-    std::u32string line =
-        statusText(statusFacts(view, displayText), width, statusKeyForms(false), kEllipsis);
+    std::u32string line = statusText(statusFacts(view, displayText), width, statusKeyForms(false), kEllipsis);
     // The drive light: the first column, lit while the diskette drive works.
     if (view.driveLight && !line.empty()) line[0] = kDriveLight;
     return line;

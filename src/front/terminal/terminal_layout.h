@@ -16,7 +16,7 @@ struct TerminalLayout {
     int width = 0;   // the margin's width: Mivo columns + 4
     int height = 0;  // margin rows and the status line: 28
     bool fits = false;
-    int top = 0;   // the margin's top-left cell in the terminal, from 0
+    int top = 0;  // the margin's top-left cell in the terminal, from 0
     int left = 0;
     int columns = 0;  // the terminal's: the status line spans them all
 

@@ -1,6 +1,7 @@
 #include "front/terminal/terminal_type.h"
 
 #include <langinfo.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <cstring>
 
 #include "front/terminal/curses_wide.h"
-#include <term.h>
 
 namespace mivo {
 namespace {
@@ -25,9 +25,7 @@ Entry describe(const std::string& name) {
     return e;
 }
 
-bool wantsDirectColour(const std::string& colorterm) {
-    return colorterm == "truecolor" || colorterm == "24bit";
-}
+bool wantsDirectColour(const std::string& colorterm) { return colorterm == "truecolor" || colorterm == "24bit"; }
 
 }  // namespace
 

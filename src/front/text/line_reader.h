@@ -7,7 +7,7 @@
 namespace mivo {
 
 class LineReader {
-public:
+  public:
     // Lines longer than `limit` bytes are cut off: the rest up to the line's
     // end is dropped and the line reported too long.
     explicit LineReader(int fd, std::size_t limit = 4096) : fd_(fd), limit_(limit) {}
@@ -17,7 +17,7 @@ public:
     // end is a line too.
     Result next(std::string& line);
 
-private:
+  private:
     // Reads more into the buffer; false at the end of the input or on an error.
     bool fill();
     int fd_;

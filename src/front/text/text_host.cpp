@@ -82,10 +82,9 @@ void TextHost::readLine(Machine& m, WaitIdiom idiom) {
     // The step the program waits for off its screen, in words with the
     // tokens that do it.
     const StatusView status = statusViewOf(m, {});
-    const std::string waiting =
-        status.nextStep
-            ? "-- waiting for a key. " + nextStepWords(*status.nextStep, status.diskette, true)
-            : "-- waiting for a key";
+    const std::string waiting = status.nextStep
+                                    ? "-- waiting for a key. " + nextStepWords(*status.nextStep, status.diskette, true)
+                                    : "-- waiting for a key";
     for (;;) {
         say(waiting + "\n");
         out_.flush();

@@ -17,7 +17,7 @@
 namespace mivo {
 
 class TextHost : public Host {
-public:
+  public:
     // `trace` may be null. With `realTime` the drive's and the program's
     // waits take the host's time; else they count on a virtual clock.
     TextHost(LineReader& input, std::ostream& output, std::ostream* trace, bool realTime);
@@ -35,7 +35,7 @@ public:
     // The run has ended: what changed since the last wait, then how it ended.
     void finish(Machine& m, const std::string& ending);
 
-private:
+  private:
     // Reads lines until one types something; throws MachineEvent when the
     // input ends.
     void readLine(Machine& m, WaitIdiom idiom);

@@ -18,10 +18,13 @@ MachineInput enterKey() { return {MachineInput::Kind::KeyString, *namedKeyString
 bool tokenInputs(std::string_view token, std::size_t at, std::vector<MachineInput>& inputs, std::string& error) {
     std::size_t pos = 0;
     std::string why;
-    if (walkNextBurst(token, pos, [&](const MachineInput& in) { inputs.push_back(in); }, why)) return true;
+    if (walkNextBurst(
+            token, pos, [&](const MachineInput& in) { inputs.push_back(in); }, why))
+        return true;
     // The key script counts from the token; the line counts from its start.
     const std::size_t colon = why.find(": ");
-    error = "at character " + std::to_string(at + 1) + ": " + (colon == std::string::npos ? why : why.substr(colon + 2));
+    error =
+        "at character " + std::to_string(at + 1) + ": " + (colon == std::string::npos ? why : why.substr(colon + 2));
     return false;
 }
 

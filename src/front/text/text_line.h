@@ -18,8 +18,8 @@ namespace mivo {
 using TextStep = std::vector<MachineInput>;
 
 struct TextLine {
-    bool readScreen = false;       // <Read>: the whole screen again, nothing typed
-    std::vector<TextStep> steps;   // in order, one wait each
+    bool readScreen = false;      // <Read>: the whole screen again, nothing typed
+    std::vector<TextStep> steps;  // in order, one wait each
 };
 
 // Parses `line` for a wait for a command line (`commandLine`: one step, the

@@ -1,8 +1,8 @@
 #include "front/web/canvas_painter.h"
 
+#include "devices/display_colours.h"
 #include "front/picture/screen_picture.h"
 #include "front/web/page_bridge.h"
-#include "devices/display_colours.h"
 
 namespace mivo {
 

@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "front/picture/psf_font.h"
 #include "devices/screen.h"
+#include "front/picture/psf_font.h"
 
 namespace mivo {
 
 class CanvasPainter {
-public:
+  public:
     explicit CanvasPainter(const PsfFont& font) : font_(font) {}
     void paint(const Screen& screen);
 
-private:
+  private:
     const PsfFont& font_;
     std::vector<std::uint8_t> rgba_;
 };

@@ -18,14 +18,15 @@ EM_JS(int, mivo_page_take_input, (char* buffer, int size), {
 });
 // clang-format on
 EM_JS(int, mivo_page_input_pending, (), { return mivoPage.inputPending() ? 1 : 0; });
-EM_JS(void, mivo_page_draw, (const unsigned char* rgba, int width, int height), {
-    mivoPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
-EM_JS(void, mivo_page_status, (const char* diskette, int writeProtected, int capsLock, int light, const char* message,
-                               const char* driveWork, const char* nextStep), {
-    mivoPage.status(UTF8ToString(diskette), !!writeProtected, !!capsLock, !!light, UTF8ToString(message),
-                    UTF8ToString(driveWork), UTF8ToString(nextStep));
-});
+EM_JS(void, mivo_page_draw, (const unsigned char* rgba, int width, int height),
+      { mivoPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, mivo_page_status,
+      (const char* diskette, int writeProtected, int capsLock, int light, const char* message, const char* driveWork,
+       const char* nextStep),
+      {
+          mivoPage.status(UTF8ToString(diskette), !!writeProtected, !!capsLock, !!light, UTF8ToString(message),
+                          UTF8ToString(driveWork), UTF8ToString(nextStep));
+      });
 EM_JS(void, mivo_page_waiting, (int waiting), { mivoPage.setWaiting(!!waiting); });
 EM_JS(void, mivo_page_tone, (double seconds), { mivoPage.tone(seconds); });
 EM_JS(void, mivo_page_silence, (), { mivoPage.silence(); });
@@ -57,10 +58,9 @@ void showStatus(const StatusView& s) {
     // controls are named on it: no F11 or F12).
     std::string work;
     for (char32_t c : driveWorkText(s.driveLight, s.driveWriting)) work += static_cast<char>(c);
-    const std::string next =
-        s.nextStep ? nextStepWords(*s.nextStep, s.diskette, false) : std::string();
-    mivo_page_status(s.diskette.c_str(), s.writeProtected, s.capsLock, s.driveLight,
-                     s.notice.c_str(), work.c_str(), next.c_str());
+    const std::string next = s.nextStep ? nextStepWords(*s.nextStep, s.diskette, false) : std::string();
+    mivo_page_status(s.diskette.c_str(), s.writeProtected, s.capsLock, s.driveLight, s.notice.c_str(), work.c_str(),
+                     next.c_str());
 }
 
 void setWaitingForKey(bool waiting) { mivo_page_waiting(waiting); }

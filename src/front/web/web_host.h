@@ -17,7 +17,7 @@
 namespace mivo {
 
 class WebHost : public Host {
-public:
+  public:
     explicit WebHost(const PsfFont& font) : painter_(font), start_(page::clockMs()) {}
 
     void waitForKeys(Machine& m, WaitIdiom idiom) override;
@@ -42,7 +42,7 @@ public:
         message_.clear();
     }
 
-private:
+  private:
     // Applies what the user did since last time; a restart or power-off
     // throws MachineEvent from here.
     void takeInputs(Machine& m);
@@ -63,7 +63,7 @@ private:
     StatusMessage message_;
 
     ScreenChanges spoken_;  // the screen as text, as read out at the last key wait
-    CellPace pace_;  // drawing paced to the Mivo's speed, as in the other front-ends
+    CellPace pace_;         // drawing paced to the Mivo's speed, as in the other front-ends
     double lastYield_ = 0;
 };
 

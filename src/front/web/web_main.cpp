@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "devices/atomic_file.h"
 #include "front/common/command_line.h"
 #include "front/common/machine_setup.h"
 #include "front/headless/screen_dump.h"
 #include "front/picture/psf_font.h"
 #include "front/web/page_bridge.h"
 #include "front/web/web_host.h"
-#include "devices/atomic_file.h"
 #include "machine/machine.h"
 #include "shelf/image_export.h"
 

@@ -34,7 +34,8 @@ std::string invisibleDriverReason(const char* driver, const char* requested) {
     if (!sameName(name, "offscreen") && !sameName(name, "dummy")) return {};
     if (requested && listNames(requested, name)) return {};
     return "no display answered (SDL fell back to its " + std::string(name) +
-           " video driver, whose window nobody sees; set SDL_VIDEODRIVER=" + std::string(name) + " to run there anyway)";
+           " video driver, whose window nobody sees; set SDL_VIDEODRIVER=" + std::string(name) +
+           " to run there anyway)";
 }
 
 }  // namespace mivo

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "devices/display_colours.h"
 #include "front/common/status_text.h"
 #include "front/picture/code_page_glyphs.h"
-#include "devices/display_colours.h"
 
 namespace mivo {
 namespace {
@@ -34,8 +34,7 @@ std::string statusText(const StatusView& view) {
         return out;
     };
     std::string line;
-    for (char32_t c :
-         mivo::statusText(statusFacts(view, wide), kStatusColumns, statusKeyForms(true), U'~'))
+    for (char32_t c : mivo::statusText(statusFacts(view, wide), kStatusColumns, statusKeyForms(true), U'~'))
         line += static_cast<char>(c);
     return line;
 }
@@ -84,14 +83,14 @@ Screen screenWithMenu(const Screen& screen, const MenuView& menu) {
     }
     frameRow(top + visible + 1, 0xC7, 0xC4, 0xB6);
     frameRow(top + visible + 2, 0xBA, ' ', 0xBA);
-    text(top + visible + 2, left + 1 + std::max(0, (inner - static_cast<int>(hint.size())) / 2), hint, inner,
-         kMenuFg, kMenuBg);
+    text(top + visible + 2, left + 1 + std::max(0, (inner - static_cast<int>(hint.size())) / 2), hint, inner, kMenuFg,
+         kMenuBg);
     frameRow(top + visible + 3, 0xC8, 0xCD, 0xBC);
     return s;
 }
 
-std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
-                                     const PsfFont& font, bool flashed) {
+std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status, const PsfFont& font,
+                                     bool flashed) {
     const auto& palette = textPalette();
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
     const ScreenPicture picture = drawScreen(screen, font);
@@ -101,8 +100,7 @@ std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& sta
     const CodePageGlyphs glyphs(font);
     const std::string text = statusText(status);
     const int top = kPictureHeight;
-    const std::uint8_t barFg = flashed ? kStatusBg : kStatusFg,
-                       barBg = flashed ? kStatusFg : kStatusBg;
+    const std::uint8_t barFg = flashed ? kStatusBg : kStatusFg, barBg = flashed ? kStatusFg : kStatusBg;
     std::fill(frame.begin() + top * kFrameWidth, frame.end(), packed(palette[barBg]));
     for (int col = 0; col < kStatusColumns; ++col) {
         std::uint8_t ch = static_cast<std::uint8_t>(text[static_cast<std::size_t>(col)]);
@@ -131,28 +129,25 @@ FrameRect frameRect(int width, int height, WindowScale scale) {
         r.height = kFrameHeight * whole;
     } else if (static_cast<long>(width) * kFrameHeight <= static_cast<long>(height) * kFrameWidth) {
         r.width = std::max(1, width);  // the width is what limits it
-        r.height =
-            std::max(1, static_cast<int>(static_cast<long>(r.width) * kFrameHeight / kFrameWidth));
+        r.height = std::max(1, static_cast<int>(static_cast<long>(r.width) * kFrameHeight / kFrameWidth));
     } else {
         r.height = std::max(1, height);
-        r.width =
-            std::max(1, static_cast<int>(static_cast<long>(r.height) * kFrameWidth / kFrameHeight));
+        r.width = std::max(1, static_cast<int>(static_cast<long>(r.height) * kFrameWidth / kFrameHeight));
     }
     r.left = (width - r.width) / 2;
     r.top = (height - r.height) / 2;
     return r;
 }
 
-void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height,
-                int pitch, WindowScale scale) {
+void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height, int pitch,
+                WindowScale scale) {
     const FrameRect r = frameRect(width, height, scale);
     // The frame's column for each of the area's: the nearest, no blending.
     std::vector<int> column(static_cast<std::size_t>(std::max(width, 0)), -1);
     for (int x = 0; x < width; ++x) {
         const int fx = x - r.left;
         if (fx >= 0 && fx < r.width)
-            column[static_cast<std::size_t>(x)] =
-                static_cast<int>(static_cast<long>(fx) * kFrameWidth / r.width);
+            column[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(fx) * kFrameWidth / r.width);
     }
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;

@@ -32,8 +32,8 @@ Screen screenWithMenu(const Screen& screen, const MenuView& menu);
 
 // The whole frame, kFrameWidth x kFrameHeight pixels as 0xRRGGBB; with
 // `flashed` the status bar in inverted colours (the visual bell).
-std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status,
-                                     const PsfFont& font, bool flashed = false);
+std::vector<std::uint32_t> drawFrame(const Screen& screen, const StatusView& status, const PsfFont& font,
+                                     bool flashed = false);
 
 // The largest whole scale at which the frame fits `width` x `height` (at least 1).
 int frameScale(int width, int height);
@@ -49,7 +49,7 @@ FrameRect frameRect(int width, int height, WindowScale scale);
 // Copies `frame` into a `width` x `height` area of pixels (`pitch` pixels a
 // row) at frameRect, each pixel the nearest of the frame's (sharp at any
 // size), black around it.
-void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height,
-                int pitch, WindowScale scale = WindowScale::Whole);
+void scaleFrame(const std::vector<std::uint32_t>& frame, std::uint32_t* out, int width, int height, int pitch,
+                WindowScale scale = WindowScale::Whole);
 
 }  // namespace mivo

@@ -17,11 +17,9 @@ bool isEnter(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER; }
 
 }  // namespace
 
-WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font,
-                       std::ostream* trace)
+WindowHost::WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace)
     : sdl_(sdl), window_(window), font_(font), trace_(trace) {
-    front_.windowScale =
-        WindowScale::Whole;  // the window scales its picture: the menu offers the fill
+    front_.windowScale = WindowScale::Whole;  // the window scales its picture: the menu offers the fill
 }
 
 void WindowHost::flash() {
@@ -103,8 +101,7 @@ void WindowHost::serve(Machine& m, double deadline, bool untilKey) {
         double timeout = untilKey ? -1 : deadline - t;
         if (auto left = message_.secondsLeft(t)) timeout = timeout < 0 ? *left : std::min(timeout, *left);
         // A flash of the status bar is drawn again once it is over.
-        if (flashUntil_ > t)
-            timeout = timeout < 0 ? flashUntil_ - t : std::min(timeout, flashUntil_ - t);
+        if (flashUntil_ > t) timeout = timeout < 0 ? flashUntil_ - t : std::min(timeout, flashUntil_ - t);
         waitForEvent(m, timeout);
     }
 }
@@ -134,8 +131,7 @@ void WindowHost::handle(Machine& m, const SDL_Event& event) {
             // Ctrl or the left Alt with a key is a key-down of its own, not
             // text; the right Alt (AltGr) types a layout's characters.
             if (sdl_.getModState() & (KMOD_CTRL | KMOD_LALT)) break;
-            for (const FrontKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS))
-                apply(m, key);
+            for (const FrontKey& key : keysForText(event.text.text, sdl_.getModState() & KMOD_CAPS)) apply(m, key);
             break;
         default: break;
     }
@@ -147,17 +143,10 @@ void WindowHost::apply(Machine& m, const FrontKey& key) {
         return;
     }
     switch (key.kind) {
-        case FrontKey::Kind::Menu:
-            runMenu(m);
-            break;
-        case FrontKey::Kind::Restart:
-            pending_ = MachineInput{MachineInput::Kind::Restart, {}};
-            break;
-        case FrontKey::Kind::FullScreen:
-            toggleFullScreen();
-            break;
-        default:
-            break;
+        case FrontKey::Kind::Menu: runMenu(m); break;
+        case FrontKey::Kind::Restart: pending_ = MachineInput{MachineInput::Kind::Restart, {}}; break;
+        case FrontKey::Kind::FullScreen: toggleFullScreen(); break;
+        default: break;
     }
 }
 
@@ -171,8 +160,8 @@ void WindowHost::render(Machine& m) {
     const StatusView bar = statusViewOf(m, message_.text());
     const bool flashed = now() < flashUntil_;
     const WindowScale scale = front_.windowScale.value_or(WindowScale::Whole);
-    if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ &&
-        menu_ == drawnMenu_ && flashed == drawnFlashed_ && scale == drawnScale_)
+    if (!dirty_ && m.screen.generation() == drawnGeneration_ && bar == drawnBar_ && menu_ == drawnMenu_ &&
+        flashed == drawnFlashed_ && scale == drawnScale_)
         return;
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (!surface) return;  // the window is being changed: drawn again on its next event

@@ -20,7 +20,7 @@
 namespace mivo {
 
 class WindowHost : public LiveHost {
-public:
+  public:
     // `trace` may be null: no trace is written.
     WindowHost(const SdlVideo& sdl, SDL_Window* window, const PsfFont& font, std::ostream* trace);
 
@@ -38,7 +38,7 @@ public:
     // here on every wait of the clock (the drive's too) keeps the window served.
     void attach(Machine& m);
 
-private:
+  private:
     // Serves the window (events, frames) until a key is in the buffer
     // (untilKey) or the clock reaches `deadline`.
     void serve(Machine& m, double deadline, bool untilKey) override;
@@ -81,7 +81,6 @@ private:
     double flashUntil_ = -1;
     double lastFrame_ = -1;
     std::vector<std::uint32_t> pixels_;  // the window's pixels, scaled
-
 
     Speaker speaker_;
 };

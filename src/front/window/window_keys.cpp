@@ -6,12 +6,8 @@
 namespace mivo {
 namespace {
 
-FrontKey keyString(std::string s) {
-    return {FrontKey::Kind::KeyString, std::move(s)};
-}
-FrontKey extended(int scanCode) {
-    return keyString(extendedKey(static_cast<unsigned char>(scanCode)));
-}
+FrontKey keyString(std::string s) { return {FrontKey::Kind::KeyString, std::move(s)}; }
+FrontKey extended(int scanCode) { return keyString(extendedKey(static_cast<unsigned char>(scanCode))); }
 
 // One code point from UTF-8 text; bad bytes give U+FFFD and move on by one.
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
@@ -52,12 +48,9 @@ FrontKey keyForKeyDown(SDL_Keycode key, Uint16 mod) {
         return extended(scan::F1 + n);
     }
     switch (key) {
-        case SDLK_F11:
-            return {FrontKey::Kind::Menu, {}};
-        case SDLK_F12:
-            return {FrontKey::Kind::Restart, {}};
-        case SDLK_CAPSLOCK:
-            return {FrontKey::Kind::CapsLock, {}};
+        case SDLK_F11: return {FrontKey::Kind::Menu, {}};
+        case SDLK_F12: return {FrontKey::Kind::Restart, {}};
+        case SDLK_CAPSLOCK: return {FrontKey::Kind::CapsLock, {}};
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (alt) return {FrontKey::Kind::FullScreen, {}};
@@ -96,8 +89,10 @@ std::vector<FrontKey> keysForText(std::string_view utf8, bool hostCapsLock) {
         char32_t cp = nextCodePoint(utf8, i);
         if (cp >= 32 && cp < 127) {
             char c = static_cast<char>(cp);
-            if (hostCapsLock && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            else if (hostCapsLock && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (hostCapsLock && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (hostCapsLock && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
             keys.push_back({FrontKey::Kind::Char, std::string(1, c)});
             continue;
         }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "front/audio/sdl_library.h"
-#include "front/session/headless_session.h"
 #include "front/png/font_file.h"
+#include "front/session/headless_session.h"
 #include "front/window/sdl_video.h"
 #include "front/window/video_driver_check.h"
 #include "front/window/window_host.h"
@@ -18,7 +18,7 @@ void dropLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
 // SDL's video subsystem and one window, closed on every way out.
 class OpenWindow {
-public:
+  public:
     explicit OpenWindow(const SdlVideo& sdl) : sdl_(sdl) {}
     ~OpenWindow() {
         if (window_) sdl_.destroyWindow(window_);
@@ -63,7 +63,7 @@ public:
     }
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     const SdlVideo& sdl_;
     SDL_Window* window_ = nullptr;
     bool started_ = false;
