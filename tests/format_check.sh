@@ -16,11 +16,9 @@ if [ "$major" != "$want_major" ]; then
   exit 77
 fi
 cd "$root"
-bad=0
-while IFS= read -r -d '' file; do
-  if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
-    echo "not laid out as .clang-format says: $file (clang-format -i $file)"
-    bad=1
-  fi
-done < <(git ls-files -z -- '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz -name '*.cpp' -print0 -o -name '*.h' -print0)
-exit $bad
+# One formatter run over every file; it names each file it would change.
+list() { git ls-files -z -- '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0; }
+if said=$(list | xargs -0 clang-format --dry-run --Werror 2>&1); then exit 0; fi
+printf '%s\n' "$said" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u |
+  while IFS= read -r file; do echo "not laid out as .clang-format says: $file (clang-format -i $file)"; done
+exit 1

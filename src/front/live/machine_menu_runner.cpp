@@ -1,6 +1,7 @@
 #include "front/live/machine_menu_runner.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "front/common/shelf_view.h"
 #include "machine/diskettes_put_back.h"
@@ -12,6 +13,26 @@ constexpr int kMenuPage = 5;
 constexpr int kShelfPage = 10;
 
 MachineInput restart() { return {MachineInput::Kind::Restart, {}}; }
+
+// Serves one list under the menu: the keys move its selection (`page` rows a
+// page), Enter runs `choose` on the item selected. True when the whole menu
+// closes (F11, a restart, or `choose` says so), false to go back to the menu.
+bool runSubMenu(MenuView& view, int page, const MenuKeyReader& readKey, MenuOutcome& out,
+                const std::function<bool(int)>& choose) {
+    for (;;) {
+        MenuKey k = readKey(view);
+        switch (k.kind) {
+            case MenuKey::Kind::Back: return false;
+            case MenuKey::Kind::Close: return true;
+            case MenuKey::Kind::Restart: out.input = restart(); return true;
+            case MenuKey::Kind::Choose: return choose(view.selected);
+            case MenuKey::Kind::Move:
+                view.selected = moveSelection(view.selected, static_cast<int>(view.items.size()), k.move, page);
+                break;
+            case MenuKey::Kind::Other: break;
+        }
+    }
+}
 
 // The shelf list: true when the whole menu closes, false to go back to it.
 bool runShelfList(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
@@ -25,22 +46,10 @@ bool runShelfList(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
     auto it = std::find(names.begin(), names.end(), inA);
     int selected = it == names.end() ? 0 : static_cast<int>(it - names.begin());
     MenuView view{"Diskette for drive A:", shelfLabels(m, names), selected, "Enter: insert   Esc: back"};
-    for (;;) {
-        view.selected = selected;
-        MenuKey k = readKey(view);
-        switch (k.kind) {
-            case MenuKey::Kind::Back: return false;
-            case MenuKey::Kind::Close: return true;
-            case MenuKey::Kind::Restart: out.input = restart(); return true;
-            case MenuKey::Kind::Choose:
-                out.message = applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(selected)]});
-                return true;
-            case MenuKey::Kind::Move:
-                selected = moveSelection(selected, static_cast<int>(names.size()), k.move, kShelfPage);
-                break;
-            case MenuKey::Kind::Other: break;
-        }
-    }
+    return runSubMenu(view, kShelfPage, readKey, out, [&](int chosen) {
+        out.message = applyInput(m, {MachineInput::Kind::Diskette, names[static_cast<std::size_t>(chosen)]});
+        return true;
+    });
 }
 
 // The put-back: says which built-in diskettes changed and asks; true when
@@ -57,22 +66,11 @@ bool runPutBack(Machine& m, const MenuKeyReader& readKey, MenuOutcome& out) {
                   {"Put back " + names, "Keep them as they are"},
                   0,
                   "The ones there now stay, renamed"};
-    for (;;) {
-        MenuKey k = readKey(view);
-        switch (k.kind) {
-            case MenuKey::Kind::Back: return false;
-            case MenuKey::Kind::Close: return true;
-            case MenuKey::Kind::Restart: out.input = restart(); return true;
-            case MenuKey::Kind::Choose:
-                if (view.selected != 0) return false;
-                out.message = applyInput(m, {MachineInput::Kind::PutBackDiskettes, {}});
-                return true;
-            case MenuKey::Kind::Move:
-                view.selected = moveSelection(view.selected, static_cast<int>(view.items.size()), k.move, kMenuPage);
-                break;
-            case MenuKey::Kind::Other: break;
-        }
-    }
+    return runSubMenu(view, kMenuPage, readKey, out, [&](int chosen) {
+        if (chosen != 0) return false;
+        out.message = applyInput(m, {MachineInput::Kind::PutBackDiskettes, {}});
+        return true;
+    });
 }
 
 }  // namespace
