@@ -22,13 +22,19 @@ void zeroBytes(std::string& image, std::size_t at, std::size_t count) {
 // the mark stays as it was (its clusters are still its own, as other FAT
 // tools see them) as far as the volume still checks out with it uncovered; at
 // the first slot that would not (not a sound entry: a wild cluster, a chain
-// another file holds, a name taken), a new end mark keeps the rest hidden.
-void keepSoundPastTheMark(std::string& image, const Directory& dir, std::size_t taken) {
+// another file holds, a name taken, the new entry's own name among them), a
+// new end mark keeps the rest hidden.
+void keepSoundPastTheMark(std::string& image, const Directory& dir, std::size_t taken, const DirRecord& becoming) {
     std::size_t end = taken + 1;
     while (end < dir.slots.size() && byteAt(image, dir.slots[end]) != kEndMark) ++end;
     if (end == taken + 1) return;
     std::string trial = image;
-    putByte(trial, dir.slots[taken], kDeletedMark);  // stands for the new entry while checking
+    // The new entry's name and kind stand for it while checking (no clusters
+    // yet: a directory is checked as an empty file of its name).
+    DirRecord standIn;
+    standIn.name = becoming.name;
+    standIn.attributes = becoming.attributes & kAttrDirectory ? kAttrArchive : becoming.attributes;
+    writeRecord(trial, dir.slots[taken], standIn);
     for (std::size_t mark = end; mark > taken; --mark) {
         if (mark < end) putByte(trial, dir.slots[mark], kEndMark);
         try {
@@ -83,12 +89,12 @@ bool findEntry(const std::string& image, const Directory& dir, const ShortName& 
     return false;
 }
 
-std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& where) {
+std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& where, const DirRecord& becoming) {
     for (std::size_t i = 0; i < dir.slots.size(); ++i) {
         std::uint8_t first = byteAt(image, dir.slots[i]);
         if (first == kDeletedMark) return dir.slots[i];
         if (first == kEndMark) {
-            keepSoundPastTheMark(image, dir, i);
+            keepSoundPastTheMark(image, dir, i, becoming);
             return dir.slots[i];
         }
     }

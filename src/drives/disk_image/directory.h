@@ -38,7 +38,7 @@ bool findEntry(const std::string& image, const Directory& dir, const ShortName& 
 
 // A free slot for a new entry. A full subdirectory grows by one cluster; a
 // full root throws RootFull.
-std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& where);
+std::size_t takeFreeSlot(std::string& image, Directory& dir, const std::string& where, const DirRecord& becoming);
 
 // Frees the entry's slot and the long-name pieces just before it.
 void freeSlot(std::string& image, const Directory& dir, std::size_t index);

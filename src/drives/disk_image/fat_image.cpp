@@ -226,7 +226,7 @@ void FatImage::setVolumeLabel(std::string_view label) {
         r.attributes = kAttrVolume;
         r.time = kNewEntryTime;
         r.date = kNewEntryDate;
-        writeRecord(image, old ? root.slots[old->index] : takeFreeSlot(image, root, "\\"), r);
+        writeRecord(image, old ? root.slots[old->index] : takeFreeSlot(image, root, "\\", r), r);
     });
 }
 
@@ -241,7 +241,10 @@ void FatImage::writeFile(std::string_view path, std::string_view content) {
             freeChain(image, chainOf(image, t.entry.record, t.where));
             at = t.slot();
         } else {
-            at = takeFreeSlot(image, t.parent, t.where);
+            DirRecord becoming;
+            becoming.name = t.name;
+            becoming.attributes = kAttrArchive;
+            at = takeFreeSlot(image, t.parent, t.where, becoming);
         }
         DirRecord r;
         r.name = t.name;
@@ -305,7 +308,10 @@ void FatImage::makeDirectory(std::string_view path) {
     transact([&](std::string& image) {
         Target t = locate(image, path);
         if (t.exists) throw ImageError(ImageErrc::AlreadyExists, t.where);
-        std::size_t at = takeFreeSlot(image, t.parent, t.where);
+        DirRecord becoming;
+        becoming.name = t.name;
+        becoming.attributes = kAttrDirectory;
+        std::size_t at = takeFreeSlot(image, t.parent, t.where, becoming);
         std::uint16_t cluster = allocateChain(image, 1, t.where).front();
         zeroCluster(image, cluster);
         DirRecord dot;
