@@ -420,7 +420,17 @@ TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
     test::setMarker(machine, 3);
     int pidOf = 0;
     {
-        Tmux t(dir.path(), 80, 30, paneCommand(vomem(), "", "trap '' HUP; "));
+        // Under the sanitizers the leak check at the end is left out of this
+        // one run: it stops the process with a stop signal, and when the
+        // hang-up leaves the process group orphaned at that moment the kernel
+        // continues the group, cancelling the stop; the check's tracer then
+        // waits for it for ever while the run spins waiting for the tracer.
+#if defined(__SANITIZE_ADDRESS__)
+        std::string env = "ASAN_OPTIONS=detect_leaks=0";
+#else
+        std::string env;
+#endif
+        Tmux t(dir.path(), 80, 30, paneCommand(vomem(), env, "trap '' HUP; "));
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(paneShows(t, headlessDump(3, "")));
         pidOf = pid();
