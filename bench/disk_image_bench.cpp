@@ -10,7 +10,6 @@
 
 #include "devices/atomic_file.h"
 #include "drives/disk_image/fat_image.h"
-#include "drives/disk_image/image_file.h"
 
 namespace fs = std::filesystem;
 using namespace mivo::disk_image;
@@ -45,10 +44,12 @@ struct Scratch {
     ~Scratch() { fs::remove_all(dir); }
 };
 
+// What a drive's image save writes: the whole image, atomically.
 void BM_SaveImage(benchmark::State& state) {
     Scratch s;
     FatImage image = busyImage();
-    for (auto _ : state) saveImage(s.dir / "disk.img", image);
+    std::string error;
+    for (auto _ : state) mivo::writeFileAtomically(s.dir / "disk.img", image.bytes(), error);
 }
 BENCHMARK(BM_SaveImage)->Unit(benchmark::kMicrosecond);
 

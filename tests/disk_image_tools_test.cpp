@@ -144,7 +144,7 @@ TEST(DiskImageTools, OurImagesPassFsckAndMtoolsSeesTheSameFilesByteForByte) {
             case Step::RemoveDir: image.removeDirectory(s.path); break;
         }
     }
-    saveImage(dir / "ours.img", image);
+    test::writeImage(dir / "ours.img", image);
     expectFsckClean(dir / "ours.img");
 
     std::map<std::string, std::string> files;
@@ -182,7 +182,7 @@ TEST(DiskImageTools, EntriesPastTheEndMarkAreLeftWhole) {
         FatImage changed = FatImage::fromBytes(bytes);
         changed.writeFile(dir + "NEW.TXT", "new");
         changed.writeFile(dir + "TWO.TXT", "two");
-        saveImage(file, changed);
+        test::writeImage(file, changed);
         expectFsckClean(file);
         EXPECT_EQ(changed.bytes().substr(at + 3 * kEntryBytes, kEntryBytes), entry);
     }
@@ -228,7 +228,7 @@ TEST(DiskImageTools, AnImageMadeAndFilledByMtoolsIsReadAndOurChangesPassFsck) {
     image.rename("ANOTHE~1.TXT", "OTHER.TXT");  // a long name no longer fits it either
     image.makeDirectory("NEW");
     image.writeFile("NEW\\X.DAT", binary(3000));
-    saveImage(dir / "m.img", image);
+    test::writeImage(dir / "m.img", image);
     // Other tools skip long-name pieces that no longer belong to an entry, so
     // look for them directly: none may be left in use in the root.
     for (std::size_t at = kRootOffset; at < kRootOffset + kRootBytes; at += kEntryBytes) {
@@ -258,7 +258,6 @@ using disk_image::DirEntryInfo;
 using disk_image::FatImage;
 using disk_image::loadImage;
 using disk_image::runTool;
-using disk_image::saveImage;
 using disk_image::ToolRun;
 
 const std::string kBackupCourse = "<Space> <Space> a b {A=dos}c x {A=blank1}x n <Esc>";
@@ -505,7 +504,7 @@ TEST(ImageCourses, ADosSessionOfCopyDelMdRdOnAnImage) {
     // lines changes the image it is on.
     boot.writeFile("RUN.BAT", "copy kept.txt batch.txt\r\nmd frombat\r\ncopy batch.txt frombat\r\n\x1a");
     fs::path img = dir / "boot.img";
-    saveImage(img, boot);
+    test::writeImage(img, boot);
 
     RunResult r =
         bootFrom(dir / "m", img,

@@ -181,7 +181,7 @@ fs::path makeDiskette(Kind kind, const fs::path& dir, const std::string& name, c
         }
     }
     fs::path file = dir / (name + ".img");
-    disk_image::saveImage(file, image);
+    test::writeImage(file, image);
     return file;
 }
 

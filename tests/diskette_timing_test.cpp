@@ -188,7 +188,7 @@ struct SubdirectoryDiskette {
         mkdir("SUB\\DEEP");
         for (int i = 0; i < 20; ++i) put("SUB\\F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT", 1);
         put("SUB\\DEEP\\C.TXT", 2000);
-        disk_image::saveImage(image, img);
+        test::writeImage(image, img);
     }
 };
 

@@ -386,7 +386,7 @@ TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttrib
     image.writeFile("HIDDIR\\IN.TXT", "inside");
     image.setAttributes("HIDDIR", attr::kHidden);
     fs::path img = dir / "boot.img";
-    di::saveImage(img, image);
+    test::writeImage(img, image);
 
     // What each command shows goes to a file in LOG, read afterwards.
     RunResult r = bootFrom(dir / "m", img,

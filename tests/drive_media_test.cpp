@@ -42,7 +42,7 @@ struct BothMedia : ::testing::TestWithParam<Media> {
             a.mount(media, kDisketteCapacity);
         } else {
             media = dir / "disk.img";
-            di::saveImage(media, di::FatImage::blank());
+            test::writeImage(media, di::FatImage::blank());
             std::string error;
             ASSERT_TRUE(a.mountImage(media, error)) << error;
         }
@@ -244,7 +244,7 @@ struct ImageDrive : ::testing::Test {
 };
 
 TEST_F(ImageDrive, ChangesAreSavedWholeWhenTheDriveSavesKeepingTheFileMode) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
@@ -272,20 +272,20 @@ TEST_F(ImageDrive, ChangesAreSavedWholeWhenTheDriveSavesKeepingTheFileMode) {
 }
 
 TEST_F(ImageDrive, AnImageChangedByAnotherToolIsReadAgain) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     EXPECT_TRUE(a.list("\\").empty());
     di::FatImage outside = di::FatImage::blank();
     outside.writeFile("OTHER.TXT", "from elsewhere");
-    di::saveImage(file, outside);
+    test::writeImage(file, outside);
     ASSERT_EQ(a.list("\\").size(), 1u);
     FileReader r = a.openRead("OTHER.TXT");
     EXPECT_EQ(r.readAll(), "from elsewhere");
 }
 
 TEST_F(ImageDrive, ASecondTakerIsRefusedWhileTheImageIsInUse) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     FileWriter w = a.openWrite("A.TXT");
@@ -370,7 +370,7 @@ TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
          [](const fs::path& f) {
              di::FatImage img = di::FatImage::blank();
              img.writeFile("THEIRS.TXT", "theirs");
-             di::saveImage(f, img);
+             test::writeImage(f, img);
          },
          true},
         {"the image deleted", [](const fs::path& f) { fs::remove(f); }, false},
@@ -379,7 +379,7 @@ TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
     for (const auto& c : changes) {
         for (bool atSave : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (atSave ? ", found at the save" : ", found by the next operation"));
-            di::saveImage(file, di::FatImage::blank());
+            test::writeImage(file, di::FatImage::blank());
             std::string error;
             ASSERT_TRUE(a.mountImage(file, error)) << error;
             told.clear();
@@ -418,14 +418,14 @@ TEST_F(ImageDrive, AnotherProgramsChangeIsNeverUndone) {
 // An image file touched but not changed (its tab flipped, its bytes copied
 // over with the same) keeps DOS's changes, which are saved.
 TEST_F(ImageDrive, AFileTouchedButNotChangedKeepsDossChanges) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     FileWriter w = a.openWrite("MINE.TXT");
     w.write("mine");
     w.close();
     fs::permissions(file, fs::perms::group_write, fs::perm_options::add);
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     a.saveChanges();
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(di::loadImage(file).readFile("MINE.TXT"), "mine");
@@ -434,9 +434,9 @@ TEST_F(ImageDrive, AFileTouchedButNotChangedKeepsDossChanges) {
 // A diskette changed, or the drive emptied, saves what DOS changed first; a
 // file still open on the diskette taken out goes on being saved there.
 TEST_F(ImageDrive, ADisketteChangeSavesItFirst) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     fs::path other = dir / "other.img";
-    di::saveImage(other, di::FatImage::blank());
+    test::writeImage(other, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     a.makeDirectory("SUB");
@@ -453,7 +453,7 @@ TEST_F(ImageDrive, ADisketteChangeSavesItFirst) {
 }
 
 TEST_F(ImageDrive, ASecondMivoIsToldTheImageIsInUse) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     test::RunResult r = test::runHeadless(dir / "m", "", {"boot", "--drive", "A=" + file.string()});
@@ -480,7 +480,7 @@ TEST_F(ImageDrive, NamesAnotherToolStoredInLowerCaseAreUpperCaseInDos) {
 }
 
 TEST_F(ImageDrive, AMissingImageIsNotReady) {
-    di::saveImage(file, di::FatImage::blank());
+    test::writeImage(file, di::FatImage::blank());
     std::string error;
     ASSERT_TRUE(a.mountImage(file, error)) << error;
     fs::remove(file);

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
+#include "devices/atomic_file.h"
 #include "drives/disk_error.h"
 #include "drives/drive.h"
 #include "drives/folder_media.h"
@@ -65,6 +67,12 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+void writeImage(const fs::path& file, const disk_image::FatImage& image) {
+    std::string error;
+    if (!writeFileAtomically(file, image.bytes(), error))
+        throw std::runtime_error("cannot write " + file.string() + ": " + error);
 }
 
 void setMarker(const fs::path& machine, int value) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drives/disk_image/fat_image.h"
 #include "installer_model/run.h"
 
 namespace mivo::test {
@@ -50,6 +51,9 @@ std::string readBytes(const fs::path& file);
 // Whether a folder holds a temporary file of a drive's replacement.
 bool holdsTemporaryFile(const fs::path& dir);
 void writeBytes(const fs::path& file, const std::string& bytes);
+// Writes an image's bytes as a diskette image file, whole and atomically as the
+// drive saves one (renamed over any file already there); throws when it cannot.
+void writeImage(const fs::path& file, const disk_image::FatImage& image);
 void setMarker(const fs::path& machine, int value);
 int readMarker(const fs::path& machine);
 // The keys (by their names in tmux and xdotool) that move the machine menu's

@@ -281,7 +281,7 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
             writeBytes(folder / "FILLER.BIN", std::string(354 * 1024, 'f'));
             img.writeFile("FILLER.BIN", std::string(354 * 1024, 'f'));
         }
-        disk_image::saveImage(image, img);
+        test::writeImage(image, img);
         auto perms = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         if (r.protect) {
             fs::permissions(folder, perms, fs::perm_options::remove);

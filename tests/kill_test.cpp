@@ -65,7 +65,7 @@ TEST(KillDuringReplacement, ADisketteImageIsOldOrNewAtEveryStep) {
         SCOPED_TRACE(step);
         TempDir dir;
         fs::path img = dir / "boot.img";
-        disk_image::saveImage(img, boot);
+        test::writeImage(img, boot);
         bool killed = runKilledAt(step, {"boot", "--machine", (dir / "m").string(), "--drive", "A=" + img.string(),
                                          "--keys", typed("copy note.txt new.txt")});
         std::string bytes = readBytes(img);

@@ -113,7 +113,7 @@ TEST(MediaFailure, ASpoiledImageIsADiskErrorAtEveryStepOfEveryOpening) {
             fs::path image = dir / "disk.img";
             di::FatImage img = di::FatImage::blank();
             img.writeFile("OLD.TXT", "old");
-            di::saveImage(image, img);
+            test::writeImage(image, img);
             FaultQueue faults;
             Drive a{'A', &faults};
             std::string error;
@@ -146,7 +146,7 @@ TEST(MediaFailure, ADisketteChangedUnderARedirectionEndsInTheRunGoingOn) {
     // clang-format off
     const std::vector<Case> cases = {
         {"a damaged image", [](const fs::path& p) { writeBytes(p, std::string(1000, 'x')); }},
-        {"a blank image", [](const fs::path& p) { di::saveImage(p, di::FatImage::blank()); }},
+        {"a blank image", [](const fs::path& p) { test::writeImage(p, di::FatImage::blank()); }},
         {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
     };
     // clang-format on

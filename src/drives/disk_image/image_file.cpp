@@ -16,10 +16,4 @@ FatImage loadImage(const std::filesystem::path& file) {
     return FatImage::fromBytes(std::move(bytes));
 }
 
-void saveImage(const std::filesystem::path& file, const FatImage& image) {
-    std::string error;
-    if (!writeFileAtomically(file, image.bytes(), error))
-        throw ImageError(ImageErrc::HostIo, file.string() + ": " + error);
-}
-
 }  // namespace mivo::disk_image
