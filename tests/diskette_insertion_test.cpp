@@ -3,6 +3,8 @@
 // the user's, and no drive is, or holds, the machine folder. A refused
 // diskette is said on standard error, A: stays as it was, the run goes on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "front/common/command_line.h"
 #include "front/headless/headless_host.h"
@@ -39,12 +41,21 @@ TEST(DisketteInsertion, NamesAndPathsFromTheKeyScript) {
         {"{A=MACHINE/}", false, "is or holds the machine folder"},
         {"{A=OUTSIDE}", false, "is or holds the machine folder"},
         {"{A=MACHINE/diskettes/..}", false, "is or holds the machine folder"},
+        {"{A=MACHINE/diskettes/dos}", true, ""},
+        {"{A=MACHINE/diskettes/dos/}", true, ""},
+        {"{A=MACHINE/diskettes}", false, "is inside the machine folder"},
+        {"{A=MACHINE/diskettes/}", false, "is inside the machine folder"},
+        {"{A=MACHINE/C}", false, "is inside the machine folder"},
+        {"{A=MACHINE/diskettes/options/UTIL}", false, "is inside the machine folder"},
+        {"{A=OUTSIDE/missing}", false, "/missing does not exist"},
+        {"{A=OUTSIDE/fifo}", false, "/fifo is a FIFO, not a folder or a diskette image"},
     };
     // clang-format on
     for (const Insertion& c : cases) {
         TempDir dir;
         fs::path m = dir / "m", outside = dir.path();
         fs::create_directories(dir / "user");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
         ASSERT_EQ(runHeadless(m, "", {"vomem"}).status, 0);  // a new machine: the title run ends, options in A:
         std::string keys = withPaths(c.keys, m, outside);
         SCOPED_TRACE(keys);
@@ -96,24 +107,50 @@ TEST(DisketteInsertion, RecordedDriveAIsNeverAPath) {
     }
 }
 
-TEST(DisketteInsertion, CommandLineDrivesNeverHoldTheMachineFolder) {
+// A drive from the command line is a folder or an image outside the machine
+// folder, or a diskette on its shelf; anything else stops the run before
+// power-on, with the reason, and the shelf is as it was.
+TEST(DisketteInsertion, CommandLineDrivesAreDiskettesOutsideTheMachineFolder) {
+    struct Case {
+        std::string drive;
+        int status;        // 3: taken, the run goes on to its first key wait
+        std::string said;  // a piece of the error when refused
+    };
     // clang-format off
-    const std::pair<std::string, int> cases[] = {
-        {"A=OUTSIDE/user", 0}, {"A=MACHINE", 2}, {"A=OUTSIDE", 2}, {"C=MACHINE", 2},
-        {"C=OUTSIDE/", 2},     {"C=OUTSIDE/user", 0},
+    const Case cases[] = {
+        {"A=OUTSIDE/user", 3, ""},
+        {"A=MACHINE", 2, "is or holds the machine folder"},
+        {"A=OUTSIDE", 2, "is or holds the machine folder"},
+        {"C=MACHINE", 2, "is or holds the machine folder"},
+        {"C=OUTSIDE/", 2, "is or holds the machine folder"},
+        {"C=OUTSIDE/user", 3, ""},
+        {"A=MACHINE/diskettes/blank1", 3, ""},
+        {"A=MACHINE/diskettes", 2, "is inside the machine folder"},
+        {"A=MACHINE/diskettes/options/UTIL", 2, "is inside the machine folder"},
+        {"A=MACHINE/diskettes/../C", 2, "is inside the machine folder"},
+        {"C=MACHINE/diskettes", 2, "is inside the machine folder"},
+        {"C=MACHINE/C", 3, ""},
+        {"A=OUTSIDE/missing", 2, "drive A: OUTSIDE/missing does not exist"},
+        {"A=OUTSIDE/fifo", 2, "drive A: OUTSIDE/fifo is a FIFO, not a folder or a diskette image"},
+        {"A=OUTSIDE/null", 2, "drive A: OUTSIDE/null is a device, not a folder or a diskette image"},
     };
     // clang-format on
-    for (const auto& [drive, status] : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         fs::path m = dir / "m";
         fs::create_directories(dir / "user");
-        std::string arg = withPaths(drive, m, dir.path());
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0 && c.drive == "A=OUTSIDE/null")
+            continue;  // making a device node needs root
+        ASSERT_EQ(runHeadless(m, "", {"vomem"}).status, 0);
+        std::string arg = withPaths(c.drive, m, dir.path());
         SCOPED_TRACE(arg);
         RunResult r = runHeadless(m, "", {"vomem", "--drive", arg});
-        EXPECT_EQ(r.status, status) << r.error;
-        if (status == 2) {
-            EXPECT_NE(r.error.find("is or holds the machine folder"), std::string::npos) << r.error;
+        EXPECT_EQ(r.status, c.status) << r.error;
+        if (c.status == 2) {
+            EXPECT_NE(r.error.find(withPaths(c.said, m, dir.path())), std::string::npos) << r.error;
         }
+        EXPECT_TRUE(fs::exists(m / "diskettes" / "dos" / "COMMAND.COM"));
     }
 }
 

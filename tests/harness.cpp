@@ -75,8 +75,15 @@ void writeImage(const fs::path& file, const disk_image::FatImage& image) {
         throw std::runtime_error("cannot write " + file.string() + ": " + error);
 }
 
+void markMachineFolder(const fs::path& machine) {
+    if (!fs::exists(machine / ".mivo-machine"))
+        writeBytes(machine / ".mivo-machine", "This folder is a mivo machine folder.\n");
+}
+
 void setMarker(const fs::path& machine, int value) {
     writeBytes(machine / "marker", std::string(1, static_cast<char>(value)));
+    // A folder with a marker stands for one mivo set up.
+    markMachineFolder(machine);
 }
 
 int readMarker(const fs::path& machine) {

@@ -54,6 +54,10 @@ void writeBytes(const fs::path& file, const std::string& bytes);
 // Writes an image's bytes as a diskette image file, whole and atomically as the
 // drive saves one (renamed over any file already there); throws when it cannot.
 void writeImage(const fs::path& file, const disk_image::FatImage& image);
+// Marks a folder as one mivo set up, so that a run takes the files a test
+// puts in its C/ (an unmarked folder with files there is refused).
+void markMachineFolder(const fs::path& machine);
+// Also marks the folder.
 void setMarker(const fs::path& machine, int value);
 int readMarker(const fs::path& machine);
 // The keys (by their names in tmux and xdotool) that move the machine menu's

@@ -34,11 +34,7 @@ TEST(InstallKill, AKilledRewriteNeverLeavesATornConfigSys) {
     TempDir base;
     fs::create_directories(base / "m");
     setMarker(base / "m", 4);
-    ASSERT_EQ(
-        runMivo({"vomem", "--machine", (base / "m").string(), "--drive", "A=" + (base / "none").string(), "--keys", ""},
-                0)
-            .status,
-        3);
+    ASSERT_EQ(runMivo({"vomem", "--machine", (base / "m").string(), "--keys", "{A=}"}, 0).status, 3);
 
     int killedWithOld = 0, killedWithNew = 0, killedWithTemp = 0;
     bool finished = false;

@@ -310,7 +310,7 @@ TEST(TrapThroughFaults, AnImageMeetsTheSameRulesAsAFolder) {
 TEST(TrapThroughFaults, AnEmptyDriveIsNotReady) {
     TempDir dir;
     fs::path m = stageFourMachine(dir);
-    RunResult res = runHeadless(m, "<Space>", {"vomem", "--drive", "A=" + (dir / "none").string()});
+    RunResult res = runHeadless(m, "{A=}<Space>", {"vomem"});
     EXPECT_EQ(res.status, 3);
     EXPECT_EQ(dumpRow(res.dump, 8), pad40(kRule3));
 }
@@ -321,6 +321,7 @@ TEST(TrapThroughFaults, CreatingTheBootConfigurationFailsToTheRebootScreen) {
         SCOPED_TRACE(kind);
         TempDir dir;
         fs::path m = dir / "m";
+        markMachineFolder(m);
         writeBytes(m / "C" / "START.BAT", "ECHO OFF\r\n\x1a");
         RunResult res = runHeadless(m, "", {"vomem", "--fault", "C:write-open:" + std::to_string(kind)});
         EXPECT_EQ(res.status, 0) << res.error;

@@ -74,7 +74,7 @@ TEST(MachineFolderLayout, PowerOnEmptiesOnlyTheMachinesOwnC) {
         {"a foreign folder with files in C", [](auto& m, auto&) { writeBytes(m / "C" / "NOTES.TXT", "mine"); },
          "boot", "was not set up by mivo", false},
         {"a foreign folder with files in C, one run", [](auto& m, auto&) { writeBytes(m / "C" / "NOTES.TXT", "mine"); },
-         "vomem", nullptr, false},
+         "vomem", "was not set up by mivo", false},
         {"a foreign folder with an empty C", [](auto& m, auto&) { fs::create_directories(m / "C"); }, "boot",
          nullptr, true},
         {"a foreign folder without C", [](auto& m, auto&) { fs::create_directories(m); }, "boot", nullptr, true},

@@ -1,6 +1,10 @@
 #include "machine/machine.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
@@ -66,14 +70,47 @@ bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& o
 
 }  // namespace
 
-bool Machine::driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error) const {
+bool Machine::driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error, char letter) const {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    auto root = std::filesystem::weakly_canonical(std::filesystem::absolute(folder.root(), ec), ec);
+    auto root = fs::weakly_canonical(fs::absolute(folder.root(), ec), ec);
     if (ec) return true;
-    auto drive = std::filesystem::weakly_canonical(std::filesystem::absolute(hostFolder, ec), ec);
+    auto drive = fs::weakly_canonical(fs::absolute(hostFolder, ec), ec);
     if (ec) return true;
-    if (!isWithin(root, drive)) return true;
-    error = hostFolder.string() + " is or holds the machine folder: no drive may be mapped to it";
+    if (!drive.has_filename() && drive.has_relative_path()) drive = drive.parent_path();  // "dos/"
+    if (isWithin(root, drive)) {
+        error = hostFolder.string() + " is or holds the machine folder: no drive may be mapped to it";
+        return false;
+    }
+    if (!isWithin(drive, root)) return true;
+    // Inside the machine folder only a diskette on its shelf goes into a
+    // drive (and the machine's own C/ into C:): FORMAT on the shelf itself,
+    // say, would erase every diskette on it.
+    auto same = [&](const fs::path& p) {
+        std::error_code e;
+        return fs::weakly_canonical(fs::absolute(p, e), e) == drive && !e;
+    };
+    if (letter == 'C' && same(folder.driveC())) return true;
+    for (const std::string& name : folder.shelfNames())
+        if (same(folder.disketteMedia(name))) return true;
+    error = hostFolder.string() + " is inside the machine folder " + folder.root().string() +
+            " and is not a diskette on its shelf: no drive may be mapped to it";
+    return false;
+}
+
+bool diskettePathUsable(const std::filesystem::path& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = path.string() + (errno == ENOENT || errno == ENOTDIR ? std::string(" does not exist")
+                                                                     : ": " + std::string(std::strerror(errno)));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) return true;
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                       : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                    : "not a file";
+    error = path.string() + " is " + what + ", not a folder or a diskette image";
     return false;
 }
 
@@ -86,7 +123,7 @@ bool Machine::insertDiskette(const std::string& nameOrPath, std::string& error) 
     if (nameOrPath.find('/') != std::string::npos) {
         // A folder of the user's: put in for this session; drive-a records no
         // diskette, since it only ever names one on the shelf.
-        if (!driveFolderAllowed(nameOrPath, error)) return false;
+        if (!diskettePathUsable(nameOrPath, error) || !driveFolderAllowed(nameOrPath, error)) return false;
         if (!driveA.insertDiskette(nameOrPath, error)) return false;
         if (!record("")) {
             mountRecordedDiskette();

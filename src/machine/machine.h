@@ -62,15 +62,16 @@ class Machine {
     // Puts a shelf diskette (a name: one entry directly on the shelf) or a
     // folder of the user's (a path: anything with a '/') into drive A:; empty
     // ejects. Returns false with `error`, the drive as it was, when the name
-    // is not on the shelf, the folder is or holds the machine folder, or the
-    // drive state cannot be recorded.
+    // is not on the shelf, the path names no folder or image file, is not
+    // allowed (driveFolderAllowed), or the drive state cannot be recorded.
     bool insertDiskette(const std::string& nameOrPath, std::string& error);
     // Mounts drive A: from what the machine folder records: only a shelf name
     // is taken from it, never a path.
     void mountRecordedDiskette();
-    // Whether a drive may be mapped to `hostFolder`: false with `error` when it is,
-    // or holds, the machine folder.
-    bool driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error) const;
+    // Whether drive `letter` may be mapped to `hostFolder`: false with `error`
+    // when it is, or holds, the machine folder, or lies inside it and is not
+    // a diskette on the shelf (nor, for C:, the machine's own C/).
+    bool driveFolderAllowed(const std::filesystem::path& hostFolder, std::string& error, char letter = 'A') const;
     std::string disketteName() const { return disketteName_; }
 
     void trace(std::string_view line, bool withDump = false) {
@@ -81,5 +82,10 @@ class Machine {
     double toneEnd_ = 0;
     std::string disketteName_;
 };
+
+// Whether `path` can go into a drive as a diskette: a folder or a regular
+// file (an image), links followed; false with a one-line reason when it
+// names nothing, a FIFO, a device or a socket.
+bool diskettePathUsable(const std::filesystem::path& path, std::string& error);
 
 }  // namespace mivo

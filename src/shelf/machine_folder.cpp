@@ -70,12 +70,12 @@ bool MachineFolder::checkLayout(bool isNew, bool powersOn, bool& takeOver, std::
         takeOver = true;
         return true;
     }
-    if (powersOn) {
-        error = root_.string() + " was not set up by mivo as a machine folder, and power-on would delete " +
-                "the files in its C/ (" + file + ", ...); give a new folder, or empty its C/ first";
-        return false;
-    }
-    return true;
+    // Power-on empties C/ and a run of VOMEM writes its files there: either
+    // would change files mivo did not make.
+    error = root_.string() + " was not set up by mivo as a machine folder, and " +
+            (powersOn ? "power-on would delete" : "the installer would write over") + " the files in its C/ (" + file +
+            ", ...); give a new folder, or empty its C/ first";
+    return false;
 }
 
 bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette, bool powersOn,
@@ -104,12 +104,19 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
         error = "cannot mark " + root_.string() + " as a machine folder: " + error;
         return false;
     }
-    // A replacement killed half-way leaves its hidden temporary file behind;
-    // the folder is locked, so no other run is writing one.
-    for (const char* name : {".marker.", ".drive-a.", ".printer.txt.", ".mivo-lock.", ".mivo-machine."}) {
+    // A replacement killed half-way leaves its hidden temporary file behind:
+    // only names mivo makes, of a process that is gone, are removed.
+    for (const fs::path& file : {markerFile(), driveAFile(), printerFile(), lockFile(), markFile(), root_ / "settings"})
+        removeStaleTemporaries(file);
+    // Earlier versions named them ".NAME.XXXXXX", which a user's file may be
+    // (".printer.txt.backup"): that form is taken only beside mivo's own
+    // hidden files, whose names no one else uses.
+    for (const fs::path& file : {lockFile(), markFile()}) {
+        const std::string prefix = file.filename().string() + ".";  // the name has its dot
         for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
             std::string f = it->path().filename().string();
-            if (f.rfind(name, 0) == 0 && f.size() == std::string(name).size() + 6) fs::remove(it->path(), ec);
+            if (f.starts_with(prefix) && f.size() == prefix.size() + 6 && typeAt(it->path()) == S_IFREG)
+                fs::remove(it->path(), ec);
         }
         ec.clear();
     }

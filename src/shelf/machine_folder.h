@@ -57,8 +57,8 @@ class MachineFolder {
     // C/, diskettes/ and each diskette on it must be real folders inside it
     // (links are not followed). A folder mivo did not set up (it has no mark)
     // is taken over, and marked, only when its C/ holds no file; with files
-    // there it is refused for a run that `powersOn` (power-on empties C/), and
-    // used unmarked otherwise.
+    // there it is refused (power-on empties C/, a run of the installer writes
+    // into it; `powersOn` says which the message names).
     // A diskette written there whose write-protect tab the host's file system
     // did not keep is still used; what went wrong is added to `notes`.
     bool prepare(const std::vector<DisketteImage>& builtins, const std::string& firstDiskette, bool powersOn,

@@ -40,12 +40,18 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
             error = "drive C: folder " + *o.driveC + " does not exist";
             return false;
         }
-        if (!m.driveFolderAllowed(*o.driveC, error)) return false;
+        if (!m.driveFolderAllowed(*o.driveC, error, 'C')) return false;
         m.driveC.mount(*o.driveC, std::nullopt);
     } else {
         m.driveC.mount(m.folder.driveC(), std::nullopt);
     }
     if (o.driveA) {
+        // Checked before power-on: a path that names nothing would otherwise
+        // be a drive with no diskette, and a FIFO or device is no diskette.
+        if (!diskettePathUsable(*o.driveA, error)) {
+            error = "drive A: " + error;
+            return false;
+        }
         if (!m.driveFolderAllowed(*o.driveA, error)) return false;
         m.driveAFixed = true;
         // A folder, or a regular file as a diskette image (taken for this run).
