@@ -132,6 +132,15 @@ TEST(DiskcopyWhole, TheTargetChangesOnlyWhenTheWholeCopyIsReady) {
          {{"X.TXT", "x\r\n"}},
          {{"OLD.TXT", "old\r\n"}, {"KEEP/.git-keep", "host only"}}, {}, false,
          "Disk error writing drive A\n\nCopy process ended", "KEEP/.git-keep is not a file DOS sees"},
+        {"two host names of one DOS name on the source are refused",
+         {{"X.TXT", "x\r\n"}, {"SUB/a.txt", "lower\r\n"}, {"SUB/A.TXT", "upper\r\n"}},
+         kOldTarget, {}, false, "SOURCE diskette cannot be copied whole\n\nCopy process ended",
+         "SUB/a.txt: DOS does not see it (it and A.TXT are one DOS name, A.TXT); nothing was copied"},
+        {"a target holding two host names of one DOS name is left as it was",
+         {{"X.TXT", "x\r\n"}},
+         {{"OLD.TXT", "old\r\n"}, {"old.txt", "another\r\n"}}, {}, false,
+         "Disk error writing drive A\n\nCopy process ended",
+         "old.txt is not a file DOS sees (it and OLD.TXT are one DOS name, OLD.TXT), and the copy would remove it"},
     };
     // clang-format on
     for (const auto& r : rows) {
@@ -302,19 +311,51 @@ TEST(DiskcopyWhole, EitherKindOfTargetIsWholeAfterAFailurePartWay) {
 }
 
 // FORMAT, like DISKCOPY, leaves a folder holding a host file DOS does not see
-// as it was: formatting would remove it.
+// (or does not reach whole: two host names of one DOS name) as it was:
+// formatting would remove it.
 TEST(DiskcopyWhole, FormatLeavesAFolderWithAHostFileAsItWas) {
+    const std::pair<Files, std::string> rows[] = {
+        {{{"OLD.TXT", "old\r\n"}, {".git-keep", "host only"}}, ".git-keep is not a file DOS sees"},
+        {{{"OLD.TXT", "old\r\n"}, {"old.txt", "another"}},
+         "old.txt is not a file DOS sees (it and OLD.TXT are one DOS name, OLD.TXT), and formatting would remove it"},
+    };
+    for (const auto& [tree, told] : rows) {
+        SCOPED_TRACE(told);
+        TempDir dir;
+        fs::path target = dir / "target";
+        makeTree(target, tree);
+        const auto before = treeOf(target);
+        ::testing::internal::CaptureStderr();
+        RunResult res = runHeadless(dir / "m", formatKeys(target), {"boot"});
+        std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(res.status, 3) << res.error;
+        EXPECT_NE(screensSeen(res).find("Disk error\nFormat failure"), std::string::npos) << screenText(res.dump);
+        EXPECT_NE(said.find(told), std::string::npos) << said;
+        EXPECT_EQ(treeOf(target), before);
+    }
+}
+
+// An image source is checked as a folder source is: a path longer than DOS
+// takes would be left out, so nothing is copied.
+TEST(DiskcopyWhole, AnImageSourceWithAPathLongerThanDosTakesIsRefused) {
     TempDir dir;
-    fs::path target = dir / "target";
-    makeTree(target, {{"OLD.TXT", "old\r\n"}, {".git-keep", "host only"}});
-    const auto before = treeOf(target);
+    const std::string tooLong = deepPath(7, "LONGDIR") + "F.TXT";
+    fs::path src = makeDiskette(Kind::Image, dir.path(), "source", {{"TOP.TXT", "top\r\n"}, {tooLong, "too deep\r\n"}});
+    fs::path target = makeDiskette(Kind::Folder, dir.path(), "target", kOldTarget);
+    const auto sourceBefore = hostBytes(src), targetBefore = hostBytes(target);
     ::testing::internal::CaptureStderr();
-    RunResult res = runHeadless(dir / "m", formatKeys(target), {"boot"});
+    RunResult res = runHeadless(dir / "m", diskcopyKeys(src, target), {"boot"});
     std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(res.status, 3) << res.error;
-    EXPECT_NE(screensSeen(res).find("Disk error\nFormat failure"), std::string::npos) << screenText(res.dump);
-    EXPECT_NE(said.find(".git-keep is not a file DOS sees"), std::string::npos) << said;
-    EXPECT_EQ(treeOf(target), before);
+    EXPECT_NE(screensSeen(res).find("SOURCE diskette cannot be copied whole"), std::string::npos)
+        << screenText(res.dump);
+    EXPECT_NE(said.find("DISKCOPY cannot copy A:\\LONGDIR0\\LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4\\LONGDIR5\\LONGDIR6"
+                        "\\F.TXT: its path is longer than DOS takes (63 characters); nothing was copied"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(hostBytes(src) == sourceBefore);
+    EXPECT_TRUE(hostBytes(target) == targetBefore);
+    EXPECT_EQ(res.trace.find("@diskcopy"), std::string::npos);
 }
 
 // What an interrupted replacement left beside a diskette, cleared at its mount.

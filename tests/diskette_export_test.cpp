@@ -58,6 +58,9 @@ TEST(DisketteExport, TakesEverythingDosReachesOrRefusesBeforeWritingAnything) {
          ": DOS does not see it"},
         {"a long host name", [](const fs::path& f) { writeText(f / "a rather long name.txt", "x"); },
          ": DOS does not see it"},
+        {"two host names of one DOS name", [](const fs::path& f) { writeText(f / "readme.txt", "another"); },
+         "readme.txt: DOS does not see it (it and README.TXT are one DOS name, README.TXT), and the image would "
+         "leave it out"},
     };
     // clang-format on
     for (const Case& c : cases) {

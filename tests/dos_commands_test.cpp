@@ -134,6 +134,17 @@ std::vector<CommandCase> commandCases() {
          {"junk", "drv"},
          {"Error in EXE file", "Load it with DEVICE= in CONFIG.SYS"},
          {}},
+        {"DirectoriesEndAtTheLongestPathDosTakes",
+         // \LONGDIR0\...\LONGDIR6 is 63 characters; the host holds one level more.
+         {{"LONGDIR0/LONGDIR1/LONGDIR2/LONGDIR3/LONGDIR4/LONGDIR5/LONGDIR6/LONGDIR7/F.TXT", "deep"}},
+         {"cd longdir0\\longdir1\\longdir2\\longdir3\\longdir4\\longdir5\\longdir6", "md new", "cd longdir7"},
+         {"Unable to create directory", "Invalid directory"},
+         {{"LONGDIR0/LONGDIR1/LONGDIR2/LONGDIR3/LONGDIR4/LONGDIR5/LONGDIR6/NEW", kAbsent}, {"NEW", kAbsent}}},
+        {"TwoHostNamesOfOneDosNameAreOneFile",
+         {{"A.TXT", "upper"}, {"a.txt", "lower"}},
+         {"dir", "type a.txt"},
+         {"A        TXT        5", "        2 File(s)", "upper"},
+         {{"a.txt", "lower"}}},
         {"AnAppendNeedsRoomOnlyForItsGrowth",
          // About 10K free: the diskette holds the three and the system files.
          {{"BIG.TXT", std::string(150000, 'b')},

@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "drives/dos_name.h"
 #include "harness.h"
+#include "shelf/machine_folder.h"
 
 namespace mivo {
 namespace {
@@ -27,7 +28,13 @@ TEST(DosName, CanonicalNamesAndRejects) {
     EXPECT_EQ(canonicalDosName("~MIVOTMP.$$$"), "~MIVOTMP.$$$");
     for (const char* bad : {"..", ".", "a.b.c", "toolongname.txt", "x?y", "a b", "", "name.text", ".sys"})
         EXPECT_EQ(canonicalDosName(bad), "") << bad;
+    // NUL and control characters: a name cut at a NUL on the host must never be reached.
+    for (std::string_view bad : {std::string_view("A\0B.TXT", 7), std::string_view("A.T\0", 4),
+                                 std::string_view("\0", 1), std::string_view("A\x01.TXT"), std::string_view("A\tB"),
+                                 std::string_view("X\x1f"), std::string_view("X\x7f")})
+        EXPECT_EQ(canonicalDosName(bad), "") << bad.size();
     std::vector<std::string> parts;
+    EXPECT_FALSE(splitDosPath(std::string_view("\\SUB\0\\A.TXT", 11), parts));
     EXPECT_TRUE(splitDosPath("\\optset\\optset.bat", parts));
     EXPECT_EQ(parts, (std::vector<std::string>{"OPTSET", "OPTSET.BAT"}));
     EXPECT_FALSE(splitDosPath("..\\..\\x", parts));
@@ -162,6 +169,63 @@ TEST_F(DriveFixture, OnlyStaleTemporaryFilesAreRemovedOnMount) {
         EXPECT_EQ(std::filesystem::exists(file), !c.removed);
         if (held >= 0) ::close(held);
         std::filesystem::remove(file);
+    }
+}
+
+// What a killed save leaves beside a diskette image or a machine file: only a
+// name mivo makes, of a process that is gone and holds no lock, is removed
+// (when the image is mounted, when the machine folder is prepared). A
+// user's file of a like name stays.
+TEST(Leftovers, OnlyMivosOwnOfAGoneProcessAreRemoved) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string live = std::to_string(::getppid());
+    struct Case {
+        bool besideImage;  // else in the machine folder
+        std::string name;
+        bool lockedByALiveWriter;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {true, ".ledger.img.backup", false, false},
+        {true, ".ledger.img.mivo-" + gone + ".a1B2c3", false, true},
+        {true, ".ledger.img.mivo-" + live + ".a1B2c3", false, false},
+        {true, ".ledger.img.mivo-" + gone + ".d4E5f6", true, false},
+        {true, ".ledger.img.a1B2c3", false, false},  // the form of earlier versions: anyone's
+        {true, ".other.img.mivo-" + gone + ".a1B2c3", false, false},
+        {false, ".printer.txt.backup", false, false},
+        {false, ".marker.backup", false, false},
+        {false, ".printer.txt.mivo-" + gone + ".a1B2c3", false, true},
+        {false, ".drive-a.mivo-" + gone + ".a1B2c3", false, true},
+        {false, ".drive-a.mivo-" + live + ".a1B2c3", false, false},
+        {false, ".mivo-lock.a1B2c3", false, true},  // earlier versions', beside mivo's own hidden file
+        {false, ".mivo-machine.a1B2c3", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto m = dir / "m";
+        std::string error;
+        if (c.besideImage) {
+            test::writeImage(dir / "ledger.img", disk_image::FatImage::blank());
+        } else {
+            MachineFolder made(m);
+            ASSERT_TRUE(made.prepare({}, "", false, error)) << error;
+        }
+        const auto file = (c.besideImage ? dir.path() : m) / c.name;
+        writeBytes(file, "kept?");
+        int held = c.lockedByALiveWriter ? ::open(file.c_str(), O_RDONLY) : -1;
+        if (held >= 0) {
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        if (c.besideImage) {
+            Drive a{'A', nullptr};
+            ASSERT_TRUE(a.insertDiskette(dir / "ledger.img", error)) << error;
+        } else {
+            MachineFolder again(m);
+            ASSERT_TRUE(again.prepare({}, "", false, error)) << error;
+        }
+        EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+        if (held >= 0) ::close(held);
     }
 }
 

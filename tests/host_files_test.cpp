@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "child_process.h"
-#include "harness.h"
+#include "dos_fixture.h"
 
 namespace mivo::test {
 namespace {
@@ -82,6 +82,56 @@ TEST(HostFiles, NothingButARegularFileIsReadWhole) {
         ASSERT_FALSE(r.hung) << "the run waited on it";
         EXPECT_EQ(r.status, c.status) << r.errors;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+// A DOS write never replaces a host entry DOS does not see: a name held by a
+// link, a FIFO or a device is refused, and what holds it stays as it was. The
+// run is a child process, so one that waited on a FIFO would be ended.
+TEST(HostFiles, DosWritesNeverReplaceWhatDosDoesNotSee) {
+    struct Case {
+        const char* holder;
+        const char* command;
+        const char* shows;  // on the screen after the command
+    };
+    const Case cases[] = {
+        {"link", "copy x.txt held.txt", "File creation error"},
+        {"fifo", "copy x.txt held.txt", "File creation error"},
+        {"device", "copy x.txt held.txt", "File creation error"},
+        {"link", "ren x.txt held.txt", "Duplicate file name or File not found"},
+        {"fifo", "ren x.txt held.txt", "Duplicate file name or File not found"},
+        {"device", "ren x.txt held.txt", "Duplicate file name or File not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holder) + ": " + c.command);
+        const std::string holder = c.holder;
+        if (holder == "device" && ::geteuid() != 0) continue;  // mknod of a device needs root
+        TempDir dir;
+        const fs::path a = makeBootDiskette(dir / "a", {{"X.TXT", "mine"}}), held = a / "HELD.TXT";
+        writeBytes(dir / "outside.txt", "outside");
+        mode_t type = S_IFLNK;
+        if (holder == "link") {
+            fs::create_symlink(dir / "outside.txt", held);
+        } else if (holder == "fifo") {
+            makeFifo(held);
+            type = S_IFIFO;
+        } else {
+            ASSERT_EQ(::mknod(held.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+            type = S_IFCHR;
+        }
+        ChildOptions options;
+        options.alarmSeconds = 60;  // a run that hangs is ended
+        ChildResult r = runMivoProcess({"boot", "--machine", (dir / "m").string(), "--drive", "A=" + a.string(),
+                                        "--keys", typed(c.command), "--dump", (dir / "dump").string()},
+                                       options);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(screenText(readBytes(dir / "dump")).find(c.shows), std::string::npos)
+            << screenText(readBytes(dir / "dump"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(held.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, type) << "what held the name was replaced";
+        EXPECT_EQ(readBytes(dir / "outside.txt"), "outside");
+        EXPECT_EQ(readBytes(a / "X.TXT"), "mine");
     }
 }
 

@@ -1,6 +1,9 @@
 // Pictures from headless runs: --png for the screen at the end, --png-dir for
 // the screen at every key wait, and clear failures when they cannot be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -77,6 +80,33 @@ TEST(PngCommandLine, PngDirHasOnePicturePerKeyWait) {
         std::snprintf(name, sizeof name, "wait-%04zu.png", i + 1);
         EXPECT_TRUE(pictureShowsDump(pictures / name, dumps[i])) << name;
     }
+}
+
+// The pictures are output files: a device there is written, never renamed
+// over, and a link is followed, its target replaced and the link kept.
+TEST(PngCommandLine, PngDirPicturesFollowTheOutputFileRules) {
+    TempDir dir;
+    fs::create_directories(dir / "m");
+    setMarker(dir / "m", 3);
+    fs::path pictures = dir / "waits";
+    fs::create_directories(pictures);
+    const bool root = ::geteuid() == 0;  // mknod of a device needs root
+    if (root) {
+        ASSERT_EQ(::mknod((pictures / "wait-0001.png").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+    writeBytes(dir / "kept.png", "old");
+    fs::create_symlink(dir / "kept.png", pictures / "wait-0002.png");
+    RunResult r = runHeadless(dir / "m", "x <Space> y", {"vomem", "--png-dir", pictures.string()});
+    ASSERT_EQ(r.status, 3) << r.error;
+    struct stat st {};
+    if (root) {
+        ASSERT_EQ(::lstat((pictures / "wait-0001.png").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was renamed over";
+    }
+    EXPECT_TRUE(fs::is_symlink(pictures / "wait-0002.png"));
+    std::vector<std::string> dumps = waitDumps(r.trace);
+    ASSERT_GE(dumps.size(), 2u);
+    EXPECT_TRUE(pictureShowsDump(dir / "kept.png", dumps[1]));
 }
 
 TEST(PngCommandLine, UnwritablePicturesAreErrors) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,11 +67,14 @@ bool AtomicFile::open(const std::filesystem::path& target, std::string& error, u
     abandon();
     target_ = target;
     errno_ = 0;
-    std::string stem = temporaryStem.empty() ? "." + target.filename().string() + "." : std::string(temporaryStem);
+    std::string stem = temporaryStem.empty() ? temporaryStemFor(target) : std::string(temporaryStem);
     std::string tmpl = (folderOf(target) / (stem + "XXXXXX")).string();
     replacementStep();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return failed(errno, error);
+    // Held while the file is written: the clean-up of a killed run's
+    // leftovers passes over a file that is locked.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     fd_ = fd;
     tmp_ = tmpl;
     ::fchmod(fd_, static_cast<mode_t>(mode & 07777));
@@ -149,6 +153,36 @@ void AtomicFile::abandon() {
     ::close(fd_);
     ::unlink(tmp_.c_str());
     fd_ = -1;
+}
+
+namespace {
+constexpr std::string_view kTemporaryTag = ".mivo-";
+}  // namespace
+
+std::string temporaryStemFor(const std::filesystem::path& target) {
+    return "." + target.filename().string() + std::string(kTemporaryTag) + std::to_string(::getpid()) + ".";
+}
+
+void removeStaleTemporaries(const std::filesystem::path& target) {
+    const std::string prefix = "." + target.filename().string() + std::string(kTemporaryTag);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        // The process id, a dot, then mkostemp's six characters.
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 0 || digits > 9 || rest.size() != digits + 7 || rest[digits] != '.') continue;
+        const long pid = std::strtol(rest.data(), nullptr, 10);
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;  // a link, or gone
+        struct stat st {};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error, CommitTo to) {

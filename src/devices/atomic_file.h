@@ -17,9 +17,10 @@ enum class CommitTo {
 };
 
 // A replacement in progress: the bytes go to a hidden temporary file of a
-// unique name beside the target (".NAME.XXXXXX" unless the caller names the
-// stem), which replaces the target at commit. Abandoned (destroyed
-// uncommitted), it leaves the target as it was and removes the temporary file.
+// unique name beside the target (".NAME.mivo-<pid>.XXXXXX" unless the caller
+// names the stem), locked while it is written, which replaces the target at
+// commit. Abandoned (destroyed uncommitted), it leaves the target as it was
+// and removes the temporary file.
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -49,6 +50,17 @@ class AtomicFile {
     int fd_ = -1;
     int errno_ = 0;
 };
+
+// The start of the temporary file's name a replacement of `target` takes when
+// its caller names none: ".NAME.mivo-<pid>." (six random characters follow),
+// a name only mivo makes, carrying the process that writes it.
+std::string temporaryStemFor(const std::filesystem::path& target);
+
+// Removes what replacements of `target` left beside it when their process
+// was killed: regular files named as temporaryStemFor names them, of a process
+// that is gone and holding no lock (a live writer locks its file). Any other
+// name (".ledger.img.backup", say) is someone else's and stays.
+void removeStaleTemporaries(const std::filesystem::path& target);
 
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.

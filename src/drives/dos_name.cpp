@@ -6,9 +6,11 @@
 namespace mivo {
 namespace {
 
+// NUL and the control characters are never part of a name (strchr would find
+// a NUL as the list's own end).
 bool validNameChar(unsigned char c) {
     if (std::isalnum(c)) return true;
-    return c >= 128 || std::strchr("$%'-_@{}~`!#()&^", c) != nullptr;
+    return c >= 128 || (c > 32 && std::strchr("$%'-_@{}~`!#()&^", c) != nullptr);
 }
 
 }  // namespace

@@ -238,6 +238,9 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.node) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (at.names(NodeKind::Directory)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    // A name held by what DOS does not see (a host link, FIFO or device) is
+    // never replaced: the file cannot be created.
+    if (at.names(NodeKind::Other)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     checkEntryRoom(at, FileOp::WriteOpen, dosPath);
     // On the diskette a rewrite frees the old file's clusters and writes them

@@ -78,6 +78,10 @@ std::vector<VisibleEntry> visibleEntries(const fs::path& dir) {
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
     });
+    // Two host names of one DOS name ("a.txt", "A.TXT"): DOS reaches the
+    // first alone, and sees it once.
+    out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name == b.name; }),
+              out.end());
     return out;
 }
 
@@ -315,7 +319,13 @@ std::optional<MediaNode> FolderMedia::find(const DosParts& path) {
     auto p = hostOf(path, exists);
     if (!p) return std::nullopt;
     MediaNode node;
-    if (!exists) return node;
+    if (!exists) {
+        // What DOS does not see (a link) may stand at the host name a new
+        // file would take: a write there would rename over it.
+        struct stat held {};
+        if (!path.empty() && ::lstat(p->c_str(), &held) == 0) node.kind = NodeKind::Other;
+        return node;
+    }
     struct stat st {};
     bool known = ::stat(p->c_str(), &st) == 0;
     if (known && S_ISDIR(st.st_mode)) {

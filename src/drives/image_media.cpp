@@ -39,17 +39,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The hidden temporary files a save killed half-way leaves beside the image.
-void removeStaleSaves(const fs::path& file) {
-    std::string prefix = "." + file.filename().string() + ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && !it->is_symlink(ec))
-            fs::remove(it->path(), ec);
-    }
-}
-
 // An image refuses an operation: the error the drive reports. A full root
 // directory is a file that cannot be created, not a full disk.
 [[noreturn]] void refused(const di::ImageError& e, const fs::path& file) {
@@ -141,7 +130,8 @@ std::shared_ptr<ImageMedia> ImageMedia::open(const fs::path& file, std::string& 
         // A save of the holder may have put a new file in its place meanwhile:
         // the lock counts only on the file that is there now.
         if (::stat(where.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
-            if ((held.st_mode & 0222) != 0) removeStaleSaves(where);
+            // What a save killed half-way left beside it (only names mivo makes).
+            if ((held.st_mode & 0222) != 0) removeStaleTemporaries(where);
             return std::shared_ptr<ImageMedia>(new ImageMedia(where, fd));
         }
         ::close(fd);

@@ -8,7 +8,7 @@
 #include "drives/disk_image/fat_image.h"
 #include "drives/dos_name.h"
 #include "drives/drive.h"
-#include "shelf/replacement.h"  // firstEntryOutOfReach
+#include "shelf/replacement.h"  // firstEntryOutOfReach, whyOutOfReach
 #include "shelf/snapshot.h"
 
 namespace fs = std::filesystem;
@@ -60,11 +60,7 @@ std::optional<di::FatImage> buildImage(const fs::path& folder, std::string& erro
     // An image holds only what DOS sees: a folder with more would lose it.
     std::string lost = firstEntryOutOfReach(folder, kLongestDosPath);
     if (!lost.empty()) {
-        const bool dosPath = lost.front() == '\\';
-        error = lost +
-                (dosPath ? ": its path is longer than DOS takes (" + std::to_string(kLongestDosPath) + " characters)"
-                         : ": DOS does not see it") +
-                ", and the image would leave it out";
+        error = lost + ": " + whyOutOfReach(lost) + ", and the image would leave it out";
         return std::nullopt;
     }
     Drive source('A', nullptr);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "drives/dos_name.h"
 #include "drives/folder_media.h"
@@ -23,18 +24,48 @@ bool isRealFolder(const fs::path& p) {
 
 std::vector<std::string> entriesDosCannotSee(const fs::path& hostFolder) {
     std::vector<std::string> out;
+    // Entries with a DOS name that are no links, by DOS name then host name:
+    // of several host names of one DOS name, DOS reaches only the first.
+    std::vector<std::tuple<std::string, std::string, bool>> named;  // DOS name, host name, a file or folder
     std::error_code ec;
     for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string host = it->path().filename().string();
         if (FolderMedia::isTemporaryName(host)) continue;
         std::error_code typeEc;
         const fs::file_status st = it->symlink_status(typeEc);
-        bool seen = !typeEc && !canonicalDosName(host).empty() &&
-                    (st.type() == fs::file_type::regular || st.type() == fs::file_type::directory);
-        if (!seen) out.push_back(host);
+        const std::string dosName = canonicalDosName(host);
+        if (typeEc || dosName.empty() || st.type() == fs::file_type::symlink) {
+            out.push_back(host);
+            continue;
+        }
+        named.emplace_back(dosName, host, st.type() == fs::file_type::regular || st.type() == fs::file_type::directory);
+    }
+    std::sort(named.begin(), named.end());
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const auto& [dosName, host, fileOrFolder] = named[i];
+        if (!fileOrFolder || (i > 0 && std::get<0>(named[i - 1]) == dosName)) out.push_back(host);
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string sameDosNameNote(const std::string& hostEntry) {
+    const fs::path p(hostEntry);
+    const std::string dosName = canonicalDosName(p.filename().string());
+    std::error_code ec;
+    if (dosName.empty() || fs::is_symlink(p, ec)) return {};
+    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string other = it->path().filename().string();
+        if (other != p.filename().string() && canonicalDosName(other) == dosName)
+            return " (it and " + other + " are one DOS name, " + dosName + ")";
+    }
+    return {};
+}
+
+std::string whyOutOfReach(const std::string& entry) {
+    if (!entry.empty() && entry.front() == '\\')
+        return "its path is longer than DOS takes (" + std::to_string(kLongestDosPath) + " characters)";
+    return "DOS does not see it" + sameDosNameNote(entry);
 }
 
 namespace {

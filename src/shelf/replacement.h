@@ -57,8 +57,9 @@ class DisketteReplacement {
 };
 
 // Host entries of a drive folder that DOS does not see (names that are not
-// DOS names, links, anything but files and folders); temporary files of a
-// write are left out. Their host names, sorted.
+// DOS names, links, anything but files and folders, and the second of two
+// host names that are one DOS name, "a.txt" beside "A.TXT"); temporary files
+// of a write are left out. Their host names, sorted.
 std::vector<std::string> entriesDosCannotSee(const std::filesystem::path& hostFolder);
 
 // The first thing in a drive folder that a copy made through DOS could not
@@ -66,5 +67,15 @@ std::vector<std::string> entriesDosCannotSee(const std::filesystem::path& hostFo
 // path) or one whose DOS path ("\DIR\NAME.EXT") is longer than `longestPath`
 // (that DOS path). Empty when DOS reaches everything. Reads no file.
 std::string firstEntryOutOfReach(const std::filesystem::path& hostFolder, std::size_t longestPath);
+
+// Why an entry firstEntryOutOfReach names (a DOS path, or a host path) is out
+// of DOS's reach, as a notice says it after the entry and a colon: "its path
+// is longer than DOS takes (63 characters)" or "DOS does not see it", with
+// sameDosNameNote.
+std::string whyOutOfReach(const std::string& entry);
+
+// For a host entry that has the DOS name of another host entry beside it
+// ("a.txt" beside "A.TXT"): " (it and A.TXT are one DOS name, A.TXT)"; else empty.
+std::string sameDosNameNote(const std::string& hostEntry);
 
 }  // namespace mivo

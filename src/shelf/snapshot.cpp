@@ -11,7 +11,10 @@ void readDirectory(Drive& d, const std::string& dir, DisketteSnapshot& out) {
     const bool root = dir == "\\";
     for (const DosEntry& e : d.list(dir)) {
         std::string path = (root ? dir : dir + "\\") + e.name;
-        if (path.size() > kLongestDosPath) continue;
+        if (path.size() > kLongestDosPath) {
+            if (out.leftOut.empty()) out.leftOut = path;
+            continue;
+        }
         // The system files go as FORMAT /S writes them, even from a folder (which keeps no attributes).
         std::uint8_t attributes = root && isBootFile(e.name) ? attr::kSystemFile : e.attributes;
         if (e.isDirectory) {

@@ -25,10 +25,14 @@ struct DisketteSnapshot {
     };
     std::vector<Entry> entries;  // directories before what they hold
     std::string volumeLabel;     // none on a folder diskette
+    // The DOS path of the first entry left out, its path longer than DOS
+    // takes; empty when DOS reached everything listed.
+    std::string leftOut;
 };
 
 // Reads every file and directory of the drive that DOS reaches (a path of at
-// most kLongestDosPath characters). Throws DiskError.
+// most kLongestDosPath characters), and names the first it left out. Throws
+// DiskError.
 DisketteSnapshot readDiskette(Drive& d);
 
 }  // namespace mivo

@@ -8,7 +8,7 @@
 #include "dos/disks/image_io.h"
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
-#include "shelf/replacement.h"  // firstEntryOutOfReach
+#include "shelf/replacement.h"  // firstEntryOutOfReach, whyOutOfReach
 
 namespace mivo {
 namespace {
@@ -32,7 +32,8 @@ void copyOnce(DosSession& s, Drive& a) {
     std::string outOfReach;
     try {
         image = readDiskette(a);
-        if (!a.holdsImage()) outOfReach = firstEntryOutOfReach(*a.mediaPath(), kLongestDosPath);
+        // A folder may hold what DOS does not see; an image only paths too long.
+        outOfReach = a.holdsImage() ? image.leftOut : firstEntryOutOfReach(*a.mediaPath(), kLongestDosPath);
     } catch (const DiskError&) {
         s.out("Disk error reading drive A\r\n\r\nCopy process ended\r\n\r\n");
         return;
@@ -40,11 +41,8 @@ void copyOnce(DosSession& s, Drive& a) {
     if (!outOfReach.empty()) {
         // A part of the source DOS cannot reach would be left out: nothing is copied.
         bool dosPath = outOfReach.front() == '\\';
-        s.machine.host.notice(s.machine, "DISKCOPY cannot copy " + (dosPath ? "A:" + outOfReach : outOfReach) +
-                                             (dosPath ? ": its path is longer than DOS takes (" +
-                                                            std::to_string(kLongestDosPath) + " characters)"
-                                                      : ": DOS does not see it") +
-                                             "; nothing was copied");
+        s.machine.host.notice(s.machine, "DISKCOPY cannot copy " + (dosPath ? "A:" + outOfReach : outOfReach) + ": " +
+                                             whyOutOfReach(outOfReach) + "; nothing was copied");
         s.out("SOURCE diskette cannot be copied whole\r\n\r\nCopy process ended\r\n\r\n");
         return;
     }
@@ -54,7 +52,8 @@ void copyOnce(DosSession& s, Drive& a) {
     try {
         replaceDiskette(a, image, [&](const std::string& foreign) {
             s.machine.host.notice(s.machine, "DISKCOPY leaves drive A: as it was: " + foreign +
-                                                 " is not a file DOS sees, and the copy would remove it");
+                                                 " is not a file DOS sees" + sameDosNameNote(foreign) +
+                                                 ", and the copy would remove it");
         });
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "Target diskette write protected\r\n"

@@ -10,6 +10,7 @@
 #include "dos/programs/builtin_programs.h"
 #include "dos/session/command_parse.h"
 #include "dos/session/system_files.h"
+#include "shelf/replacement.h"  // sameDosNameNote
 
 namespace mivo {
 namespace {
@@ -37,7 +38,8 @@ void formatOnce(DosSession& s, bool system) {
     try {
         replaceDiskette(a, sys, [&](const std::string& foreign) {
             s.machine.host.notice(s.machine, "FORMAT leaves drive A: as it was: " + foreign +
-                                                 " is not a file DOS sees, and formatting would remove it");
+                                                 " is not a file DOS sees" + sameDosNameNote(foreign) +
+                                                 ", and formatting would remove it");
         });
     } catch (const DiskError& e) {
         s.out(e.kind == errkind::WriteProtected ? "\r\nAttempted write-protect violation\r\n" : "\r\nDisk error\r\n");

@@ -5,6 +5,7 @@
 #include "dos/session/command_parse.h"
 #include "dos/session/critical_error.h"
 #include "dos/shell/internal_commands.h"
+#include "drives/dos_name.h"
 
 namespace mivo {
 namespace {
@@ -31,7 +32,8 @@ void cmdChdir(DosSession& s, std::string_view tail) {
         return;
     }
     std::string dir = p->full();
-    if (dir != "\\" && !withRetry(s, [&] { return d->isDirectory(dir); })) {
+    // DOS keeps a current directory of at most its longest path.
+    if (dir.size() > kLongestDosPath || (dir != "\\" && !withRetry(s, [&] { return d->isDirectory(dir); }))) {
         s.outLine("Invalid directory");
         return;
     }
@@ -44,7 +46,9 @@ void cmdMkdir(DosSession& s, std::string_view tail) {
     Drive* d = p ? s.drive(p->drive) : nullptr;
     // A device name, a name already in use or a missing parent folder is a
     // refused request, not a failing drive: no critical error.
-    bool refused = !given || !p || !d || p->name.empty() || p->hasWildcards() || deviceNamed(p->name) != Device::None;
+    // A path longer than DOS takes could never be reached again.
+    bool refused = !given || !p || !d || p->name.empty() || p->hasWildcards() || deviceNamed(p->name) != Device::None ||
+                   p->full().size() > kLongestDosPath;
     if (!refused) {
         refused =
             withRetry(s, [&] { return !d->isDirectory(p->dir) || d->exists(p->full()) || d->isDirectory(p->full()); });

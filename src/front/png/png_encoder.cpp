@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "devices/atomic_file.h"
+#include "front/common/output_file.h"
 #include "front/png/font_file.h"
 
 namespace mivo {
@@ -45,7 +45,7 @@ bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std
     std::string png;
     if (!encodeScreenPng(screen, png, error)) return false;
     std::string why;
-    if (!writeFileAtomically(path, png, why)) {
+    if (!writeOutputFile(path.string(), png, why)) {
         error = "cannot write the picture " + path.string() + ": " + why;
         return false;
     }
