@@ -21,6 +21,21 @@ bool isRoot(std::string_view dosPath) { return dosPath.find_first_not_of("\\/") 
 
 }  // namespace
 
+class Drive::Operation {
+  public:
+    explicit Operation(const Drive& drive) : media_(drive.media_) {
+        if (media_) media_->operationBegins();
+    }
+    ~Operation() {
+        if (media_) media_->operationEnds();
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+  private:
+    std::shared_ptr<DriveMedia> media_;
+};
+
 void Drive::letGo() {
     if (!media_) return;
     saveChangesQuietly();
@@ -163,9 +178,13 @@ void Drive::checkEntryRoom(const Located& at, FileOp op, std::string_view name) 
     if (!guarded(op, name, [&] { return media_->roomForEntry(dir); })) fail(errkind::Media, op, name);
 }
 
-bool Drive::exists(std::string_view dosPath) { return locate(dosPath, FileOp::Other).names(NodeKind::File); }
+bool Drive::exists(std::string_view dosPath) {
+    const Operation operation(*this);
+    return locate(dosPath, FileOp::Other).names(NodeKind::File);
+}
 
 bool Drive::isDirectory(std::string_view dosPath) {
+    const Operation operation(*this);
     if (isRoot(dosPath)) {
         ready(FileOp::Other, dosPath);
         return true;
@@ -174,6 +193,7 @@ bool Drive::isDirectory(std::string_view dosPath) {
 }
 
 std::vector<DosEntry> Drive::list(std::string_view dosDir) {
+    const Operation operation(*this);
     DriveMedia& media = ready(FileOp::Other, dosDir);
     DosParts dir;
     if (!isRoot(dosDir)) {
@@ -192,6 +212,7 @@ std::vector<DosEntry> Drive::list(std::string_view dosDir) {
 }
 
 std::uintmax_t Drive::usedBytes() {
+    const Operation operation(*this);
     DriveMedia& media = ready(FileOp::Other, "");
     return guarded(FileOp::Other, "", [&] { return media.usedBytes(); });
 }
@@ -208,11 +229,13 @@ void Drive::setVolumeLabel(const std::string& label) {
 }
 
 std::optional<std::uintmax_t> Drive::freeBytes() {
+    const Operation operation(*this);
     DriveMedia& media = ready(FileOp::Other, "");
     return guarded(FileOp::Other, "", [&] { return media.freeBytes(capacity_); });
 }
 
 FileReader Drive::openRead(std::string_view dosPath) {
+    const Operation operation(*this);
     checkFault(FileOp::ReadOpen, dosPath);
     Located at = locate(dosPath, FileOp::ReadOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
@@ -224,6 +247,7 @@ FileReader Drive::openRead(std::string_view dosPath) {
 }
 
 FileReader Drive::openReadInParts(std::string_view dosPath) {
+    const Operation operation(*this);
     checkFault(FileOp::ReadOpen, dosPath);
     Located at = locate(dosPath, FileOp::ReadOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::ReadOpen, dosPath);
@@ -234,6 +258,7 @@ FileReader Drive::openReadInParts(std::string_view dosPath) {
 }
 
 FileWriter Drive::openWrite(std::string_view dosPath) {
+    const Operation operation(*this);
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.node) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
@@ -252,6 +277,7 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
 }
 
 StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
+    const Operation operation(*this);
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.node) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
@@ -268,6 +294,7 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
 }
 
 void Drive::remove(std::string_view dosPath) {
+    const Operation operation(*this);
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
@@ -277,6 +304,7 @@ void Drive::remove(std::string_view dosPath) {
 }
 
 void Drive::makeDirectory(std::string_view dosPath) {
+    const Operation operation(*this);
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.names(NodeKind::Missing)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
@@ -288,6 +316,7 @@ void Drive::makeDirectory(std::string_view dosPath) {
 }
 
 void Drive::removeDirectory(std::string_view dosPath) {
+    const Operation operation(*this);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (at.parts.empty() || !at.names(NodeKind::Directory)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
@@ -295,6 +324,7 @@ void Drive::removeDirectory(std::string_view dosPath) {
 }
 
 void Drive::setAttributes(std::string_view dosPath, std::uint8_t attributes) {
+    const Operation operation(*this);
     DriveMedia& media = ready(FileOp::WriteOpen, dosPath);
     DosParts parts;
     if (!splitDosPath(dosPath, parts) || parts.empty()) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
@@ -305,6 +335,7 @@ void Drive::setAttributes(std::string_view dosPath, std::uint8_t attributes) {
 }
 
 std::optional<std::string> Drive::readQuietly(std::string_view dosPath) {
+    const Operation operation(*this);
     try {
         Located at = locate(dosPath, FileOp::Other);
         if (!at.names(NodeKind::File)) return std::nullopt;
@@ -315,6 +346,7 @@ std::optional<std::string> Drive::readQuietly(std::string_view dosPath) {
 }
 
 std::optional<std::string> Drive::fileIdentity(std::string_view dosPath) {
+    const Operation operation(*this);
     try {
         Located at = locate(dosPath, FileOp::Other);
         if (!at.node || at.names(NodeKind::Missing)) return std::nullopt;
@@ -325,6 +357,7 @@ std::optional<std::string> Drive::fileIdentity(std::string_view dosPath) {
 }
 
 void Drive::timeLoading(std::string_view dosPath, std::uintmax_t from) {
+    const Operation operation(*this);
     if (!timing_ || !media_) return;
     try {
         Located at = locate(dosPath, FileOp::Other);
@@ -420,6 +453,7 @@ void FileWriter::write(std::string_view bytes) {
 }
 
 std::uintmax_t FileWriter::close(std::string_view trailer) {
+    const Drive::Operation operation(*drive_);
     if (drive_->faults_) {
         if (auto kind = drive_->faults_->consume(drive_->letter_, FileOp::Close)) {
             abandon();
@@ -458,6 +492,7 @@ void StreamWriter::write(std::string_view bytes) {
 }
 
 void StreamWriter::close() {
+    const Drive::Operation operation(*drive_);
     if (!stream_) return;
     // The buffered output and the directory entry reach the diskette.
     if (drive_->media_)

@@ -117,6 +117,9 @@ class Drive {
         std::optional<MediaNode> node;
         bool names(NodeKind kind) const { return node && node->kind == kind; }
     };
+    // One drive operation, from its start to its end: the media may keep
+    // what it reads of the host's folders meanwhile (they nest).
+    class Operation;
     Located locate(std::string_view dosPath, FileOp op);
     // The media leaves the drive: its changes are saved first.
     void letGo();

@@ -155,6 +155,13 @@ class DriveMedia {
     // from now on each change is saved at once.
     virtual void leftDrive() {}
 
+    // A drive operation begins or ends (they nest): while one lasts, the
+    // media may keep what it read of the host's folders, as a drive reads a
+    // directory once for one operation. A change made through the media is
+    // always seen at once.
+    virtual void operationBegins() {}
+    virtual void operationEnds() {}
+
     // What names one file: equal for two paths (on any drives) that reach the same file.
     virtual std::string identity(const DosParts& path) = 0;
     // Where a file lies on the diskette (it need not exist yet), and how

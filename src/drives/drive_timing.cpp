@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "devices/host.h"
-#include "drives/dos_name.h"
 
 namespace fs = std::filesystem;
 
@@ -21,36 +20,6 @@ using namespace diskette;
 constexpr long kSectorsPerCylinder = long{kSectorsPerTrack} * kSides;
 
 long sectorsFor(std::uintmax_t bytes) { return static_cast<long>((bytes + kSectorBytes - 1) / kSectorBytes); }
-
-// A visible entry of a host folder as the model lays it out.
-struct HostEntry {
-    std::string name;  // DOS form
-    fs::path host;
-    bool isDirectory = false;
-    std::uintmax_t size = 0;
-};
-
-// The visible entries of a host folder in name order.
-std::vector<HostEntry> entriesOf(const fs::path& folder) {
-    std::vector<HostEntry> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        HostEntry e{canonicalDosName(it->path().filename().string()), it->path(), false, 0};
-        std::error_code typeEc;
-        if (e.name.empty() || it->is_symlink(typeEc)) continue;
-        if (it->is_regular_file(typeEc)) {
-            e.size = it->file_size(typeEc);
-        } else {
-            e.isDirectory = it->is_directory(typeEc);
-        }
-        if (typeEc) continue;
-        out.push_back(std::move(e));
-    }
-    std::sort(out.begin(), out.end(), [](const HostEntry& a, const HostEntry& b) {
-        return a.name != b.name ? a.name < b.name : a.host.filename() < b.host.filename();
-    });
-    return out;
-}
 
 constexpr long kSectorsPerCluster = 2;
 constexpr long kSlotsPerSector = kEntriesPerSector;
@@ -84,8 +53,8 @@ struct LaidDirectory {
 // Lays the folder diskette out, directory after directory, level by level,
 // until `target` is laid (nullopt: it is not a directory there). With
 // `whole`, the rest is laid too, so that `end` is where the data ends.
-std::optional<LaidDirectory> layOut(const fs::path& diskette, const std::vector<std::string>& target, bool whole,
-                                    long& end) {
+std::optional<LaidDirectory> layOut(const FolderLister& list, const fs::path& diskette,
+                                    const std::vector<std::string>& target, bool whole, long& end) {
     struct Pending {
         std::vector<std::string> parts;
         fs::path host;
@@ -98,15 +67,15 @@ std::optional<LaidDirectory> layOut(const fs::path& diskette, const std::vector<
     while (!queue.empty() && (whole || !found)) {
         Pending dir = std::move(queue.front());
         queue.pop_front();
-        std::vector<HostEntry> entries = entriesOf(dir.host);
+        std::vector<LaidOutEntry> entries = list(dir.host);
         dir.at.entries = static_cast<long>(entries.size());
-        for (const HostEntry& e : entries) {
+        for (const LaidOutEntry& e : entries) {
             long sectors = clusterSectors(e.size);
             if (e.isDirectory) {
                 LaidDirectory sub;
                 sub.isRoot = false;
                 sub.firstSector = end;
-                sub.sectors = directorySectors(static_cast<long>(entriesOf(e.host).size()));
+                sub.sectors = directorySectors(static_cast<long>(list(e.host).size()));
                 sectors = sub.sectors;
                 std::vector<std::string> parts = dir.parts;
                 parts.push_back(e.name);
@@ -127,12 +96,12 @@ std::vector<long> searchedSectors(const std::vector<long>& chain, long slots) {
     return std::vector<long>(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-FilePlace placeOf(const fs::path& diskette, const std::vector<std::string>& path) {
+FilePlace placeOf(const FolderLister& list, const fs::path& diskette, const std::vector<std::string>& path) {
     FilePlace place;
     if (path.empty()) return place;
     std::vector<std::string> dirParts(path.begin(), path.end() - 1);
     long end = kFirstDataSector;
-    auto dir = layOut(diskette, dirParts, false, end);
+    auto dir = layOut(list, diskette, dirParts, false, end);
     if (!dir) return place;
     std::size_t index = 0;
     while (index < dir->laid.size() && dir->laid[index].name != path.back()) ++index;
@@ -141,16 +110,17 @@ FilePlace placeOf(const fs::path& diskette, const std::vector<std::string>& path
         place.firstSector = dir->laid[index].firstSector;
     } else {
         // A new file: its data goes after all the rest.
-        layOut(diskette, dirParts, true, end);
+        layOut(list, diskette, dirParts, true, end);
         place.firstSector = end;
     }
     if (!dir->isRoot) place.entrySector = dir->firstSector + std::min(dir->sectors - 1, place.entry / kSlotsPerSector);
     return place;
 }
 
-std::vector<long> directorySectorsOf(const fs::path& diskette, const std::vector<std::string>& dir) {
+std::vector<long> directorySectorsOf(const FolderLister& list, const fs::path& diskette,
+                                     const std::vector<std::string>& dir) {
     long end = 0;
-    auto laid = dir.empty() ? std::nullopt : layOut(diskette, dir, false, end);
+    auto laid = dir.empty() ? std::nullopt : layOut(list, diskette, dir, false, end);
     if (!laid) return {};
     std::vector<long> chain;
     for (long i = 0; i < laid->sectors; ++i) chain.push_back(laid->firstSector + i);
@@ -199,8 +169,6 @@ void DisketteTiming::transfer(long first, long count, bool write) {
     double end = transferEnd(motion_, host_.now(), first, count, write);
     if (!fast_) host_.sleepUntil(end);
 }
-
-long entryCountOf(const fs::path& folder) { return static_cast<long>(entriesOf(folder).size()); }
 
 void DisketteTiming::searchDirectory(long entries) {
     long sectors = std::min(kDirectorySectors, 1 + entries / kEntriesPerSector);

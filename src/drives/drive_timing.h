@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,18 +65,27 @@ struct FilePlace {
     // whose sectors follow from `entry`.
     long entrySector = -1;
 };
+// A visible entry of a folder diskette's host folder, as the model lays it out.
+struct LaidOutEntry {
+    std::string name;  // DOS form
+    std::filesystem::path host;
+    bool isDirectory = false;
+    std::uintmax_t size = 0;
+};
+// The visible entries of one host folder of a folder diskette, in DOS name order.
+using FolderLister = std::function<std::vector<LaidOutEntry>(const std::filesystem::path&)>;
 // The place of a file on the folder diskette `diskette`, by its DOS path
 // from the root (it need not exist yet).
-FilePlace placeOf(const std::filesystem::path& diskette, const std::vector<std::string>& path);
+FilePlace placeOf(const FolderLister& list, const std::filesystem::path& diskette,
+                  const std::vector<std::string>& path);
 // The sectors a search of a subdirectory of the folder diskette reads (those
 // its entries fill); none when it is not there.
-std::vector<long> directorySectorsOf(const std::filesystem::path& diskette, const std::vector<std::string>& dir);
+std::vector<long> directorySectorsOf(const FolderLister& list, const std::filesystem::path& diskette,
+                                     const std::vector<std::string>& dir);
 // The sectors a search of a subdirectory reads, of the `chain` of sectors it
 // has, when `slots` of them are in use: as many as hold its entries and the
 // end mark, as the root's search reads.
 std::vector<long> searchedSectors(const std::vector<long>& chain, long slots);
-// The entries a folder's directory holds as the model lays it out.
-long entryCountOf(const std::filesystem::path& folder);
 
 class DisketteTiming {
   public:

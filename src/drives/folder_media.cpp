@@ -51,76 +51,6 @@ int writeProtectionOr(int err, int otherwise) {
     return err == EACCES || err == EROFS || err == EPERM ? errkind::WriteProtected : otherwise;
 }
 
-// A visible entry of a host folder: its DOS name, host path and type (as the
-// folder listing gives it, so no entry is looked up again).
-struct VisibleEntry {
-    std::string name;
-    fs::path path;
-    fs::file_type type;
-};
-
-// The visible entries of a host folder: DOS-named, no links, no temporary files.
-std::vector<VisibleEntry> visibleEntries(const fs::path& dir) {
-    std::vector<VisibleEntry> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        std::string dosName = canonicalDosName(p.filename().string());
-        // The entry's type comes with the directory listing (no lstat per entry).
-        std::error_code typeEc;
-        bool link = it->is_symlink(typeEc);
-        if (dosName.empty() || dosName == FolderMedia::kOldTempName || link || typeEc) continue;
-        fs::file_type type = it->is_directory(typeEc)      ? fs::file_type::directory
-                             : it->is_regular_file(typeEc) ? fs::file_type::regular
-                                                           : fs::file_type::unknown;
-        out.push_back({dosName, p, type});
-    }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
-    });
-    // Two host names of one DOS name ("a.txt", "A.TXT"): DOS reaches the
-    // first alone, and sees it once.
-    out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name == b.name; }),
-              out.end());
-    return out;
-}
-
-// The entry of `dir` whose host name is the DOS name `name` itself, as DOS
-// writes names, when it is a file or a directory (not a link): found with one
-// look-up instead of a listing. Of the host names that read as one DOS name
-// the upper-case one sorts first, so a listing would pick that one too.
-std::optional<VisibleEntry> entryNamedExactly(const fs::path& dir, const std::string& name) {
-    if (name == FolderMedia::kOldTempName || canonicalDosName(name) != name) return std::nullopt;
-    fs::path p = dir / name;
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
-    if (S_ISDIR(st.st_mode)) return VisibleEntry{name, std::move(p), fs::file_type::directory};
-    if (S_ISREG(st.st_mode)) return VisibleEntry{name, std::move(p), fs::file_type::regular};
-    return std::nullopt;
-}
-
-// The entry of `dir` a DOS name reaches; nullopt when none does.
-std::optional<VisibleEntry> entryNamed(const fs::path& dir, const std::string& name) {
-    if (auto exact = entryNamedExactly(dir, name)) return exact;
-    for (auto& e : visibleEntries(dir))
-        if (e.name == name) return std::move(e);
-    return std::nullopt;
-}
-
-std::uintmax_t usedIn(const fs::path& dir) {
-    std::uintmax_t used = 0;
-    for (const auto& e : visibleEntries(dir)) {
-        std::error_code ec;
-        if (e.type == fs::file_type::directory) {
-            used += kClusterSize + usedIn(e.path);
-        } else {
-            auto sz = fs::file_size(e.path, ec);
-            if (!ec) used += clusters(sz);
-        }
-    }
-    return used;
-}
-
 // A temporary file left by a write that never finished: its process is gone
 // and no one holds the lock its writer takes. A live run's file is never stale.
 bool isStaleTemporary(const fs::path& p) {
@@ -297,12 +227,119 @@ bool FolderMedia::writeProtected() const {
     return (st.st_mode & 0222) == 0;
 }
 
+class FolderMedia::Held {
+  public:
+    explicit Held(FolderMedia& media) : media_(media) { media_.operationBegins(); }
+    ~Held() { media_.operationEnds(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+  private:
+    FolderMedia& media_;
+};
+
+void FolderMedia::operationBegins() {
+    // What an earlier operation listed may have changed on the host since.
+    if (operations_++ == 0) listings_.clear();
+}
+
+void FolderMedia::operationEnds() {
+    if (operations_ > 0 && --operations_ == 0) listings_.clear();
+}
+
+void FolderMedia::changed() {
+    ++changes_;
+    listings_.clear();
+}
+
+std::vector<FolderMedia::HostEntry>& FolderMedia::entriesIn(const fs::path& dir) {
+    auto [at, added] = listings_.try_emplace(dir.native());
+    std::vector<HostEntry>& out = at->second;
+    if (!added) return out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string dosName = canonicalDosName(p.filename().string());
+        // The entry's type comes with the directory listing (no lstat per entry).
+        std::error_code typeEc;
+        bool link = it->is_symlink(typeEc);
+        if (dosName.empty() || dosName == kOldTempName || link || typeEc) continue;
+        fs::file_type type = it->is_directory(typeEc)      ? fs::file_type::directory
+                             : it->is_regular_file(typeEc) ? fs::file_type::regular
+                                                           : fs::file_type::unknown;
+        out.push_back({std::move(dosName), p, type});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
+    });
+    // Two host names of one DOS name ("a.txt", "A.TXT"): DOS reaches the
+    // first alone, and sees it once.
+    out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name == b.name; }),
+              out.end());
+    return out;
+}
+
+std::optional<std::uintmax_t> FolderMedia::sizeOf(HostEntry& entry) {
+    if (!entry.sizeRead && entry.type == fs::file_type::regular) {
+        struct stat st {};
+        if (::stat(entry.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            entry.size = static_cast<std::uintmax_t>(st.st_size);
+    }
+    entry.sizeRead = true;
+    return entry.size;
+}
+
+std::optional<FolderMedia::HostEntry> FolderMedia::entryNamed(const fs::path& dir, const std::string& name) {
+    // The host name that is the DOS name itself, as DOS writes names, is
+    // found with one look-up instead of a listing. Of the host names that
+    // read as one DOS name the upper-case one sorts first, so a listing
+    // would pick that one too.
+    if (name != kOldTempName && canonicalDosName(name) == name) {
+        fs::path p = dir / name;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) return HostEntry{name, std::move(p), fs::file_type::directory};
+            if (S_ISREG(st.st_mode)) return HostEntry{name, std::move(p), fs::file_type::regular};
+        }
+    }
+    for (const HostEntry& e : entriesIn(dir))
+        if (e.name == name) return e;
+    return std::nullopt;
+}
+
+std::uintmax_t FolderMedia::usedIn(const fs::path& dir) {
+    std::uintmax_t used = 0;
+    for (HostEntry& e : entriesIn(dir)) {
+        if (e.type == fs::file_type::directory) {
+            used += kClusterSize + usedIn(e.path);
+        } else if (auto size = sizeOf(e)) {
+            used += clusters(*size);
+        }
+    }
+    return used;
+}
+
+std::vector<LaidOutEntry> FolderMedia::laidOutEntries(const fs::path& dir) {
+    std::vector<LaidOutEntry> out;
+    for (HostEntry& e : entriesIn(dir)) {
+        LaidOutEntry laid{e.name, e.path, e.type == fs::file_type::directory, 0};
+        if (e.type == fs::file_type::regular) {
+            auto size = sizeOf(e);
+            if (!size) continue;
+            laid.size = *size;
+        }
+        out.push_back(std::move(laid));
+    }
+    return out;
+}
+
 std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) {
+    Held held(*this);
     exists = false;
     fs::path cur = folder_;
     for (std::size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
-        std::optional<VisibleEntry> found = entryNamed(cur, path[i]);
+        std::optional<HostEntry> found = entryNamed(cur, path[i]);
         if (!found) {
             if (last) return cur / path[i];
             return std::nullopt;
@@ -341,26 +378,35 @@ std::optional<MediaNode> FolderMedia::find(const DosParts& path) {
 }
 
 std::vector<DosEntry> FolderMedia::list(const DosParts& dir) {
+    Held held(*this);
     bool exists = false;
     auto host = hostOf(dir, exists);
     std::vector<DosEntry> out;
     if (!host || !exists) return out;
-    for (const auto& v : visibleEntries(*host)) {
-        std::error_code ec;
+    for (HostEntry& v : entriesIn(*host)) {
         DosEntry e;
         e.name = v.name;
         e.isDirectory = v.type == fs::file_type::directory;
         if (!e.isDirectory) {
             if (v.type != fs::file_type::regular) continue;
             auto open = openStreams_.find(v.path);
-            e.size = open != openStreams_.end() ? open->second : fs::file_size(v.path, ec);
+            if (open != openStreams_.end()) {
+                e.size = open->second;
+            } else if (auto size = sizeOf(v)) {
+                e.size = *size;
+            } else {
+                continue;  // gone since the listing
+            }
         }
         out.push_back(e);
     }
     return out;
 }
 
-std::uintmax_t FolderMedia::usedBytes() { return usedIn(folder_); }
+std::uintmax_t FolderMedia::usedBytes() {
+    Held held(*this);
+    return usedIn(folder_);
+}
 
 std::optional<std::uintmax_t> FolderMedia::freeBytes(std::optional<std::uintmax_t> capacity) {
     std::uintmax_t used = usedBytes();
@@ -371,8 +417,9 @@ std::optional<std::uintmax_t> FolderMedia::freeBytes(std::optional<std::uintmax_
 bool FolderMedia::roomForEntry(const DosParts& dir) {
     if (!dir.empty()) return true;
     // The files and directories DOS lists in the root, counted without reading their sizes.
+    Held held(*this);
     std::size_t entries = 0;
-    for (const auto& e : visibleEntries(folder_))
+    for (const auto& e : entriesIn(folder_))
         if (e.type == fs::file_type::directory || e.type == fs::file_type::regular) ++entries;
     return entries < kRootEntryLimit;
 }
@@ -532,22 +579,31 @@ FolderMedia::Layout& FolderMedia::layout() {
 }
 
 FilePlace FolderMedia::placeOf(const DosParts& path) {
+    Held held(*this);
     Layout& l = layout();
     auto at = l.places.find(path);
-    if (at == l.places.end()) at = l.places.emplace(path, mivo::placeOf(folder_, path)).first;
+    if (at == l.places.end()) {
+        FolderLister list = [this](const fs::path& dir) { return laidOutEntries(dir); };
+        at = l.places.emplace(path, mivo::placeOf(list, folder_, path)).first;
+    }
     return at->second;
 }
 
 long FolderMedia::rootEntryCount() {
+    Held held(*this);
     Layout& l = layout();
-    if (!l.rootEntries) l.rootEntries = entryCountOf(folder_);
+    if (!l.rootEntries) l.rootEntries = static_cast<long>(laidOutEntries(folder_).size());
     return *l.rootEntries;
 }
 
 std::vector<long> FolderMedia::directorySectors(const DosParts& dir) {
+    Held held(*this);
     Layout& l = layout();
     auto at = l.sectors.find(dir);
-    if (at == l.sectors.end()) at = l.sectors.emplace(dir, directorySectorsOf(folder_, dir)).first;
+    if (at == l.sectors.end()) {
+        FolderLister list = [this](const fs::path& d) { return laidOutEntries(d); };
+        at = l.sectors.emplace(dir, directorySectorsOf(list, folder_, dir)).first;
+    }
     return at->second;
 }
 

@@ -55,9 +55,13 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     long rootEntryCount() override;
     std::vector<long> directorySectors(const DosParts& dir) override;
 
-    // A write through this media began, went on or ended: what the timing
-    // model worked out of the folder is worked out again.
-    void changed() { ++changes_; }
+    void operationBegins() override;
+    void operationEnds() override;
+
+    // A write through this media began, went on or ended: what was listed of
+    // the host's folders is listed again, and what the timing model worked
+    // out of the folder is worked out again.
+    void changed();
 
   private:
     friend class FolderStream;
@@ -76,6 +80,30 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
         std::map<DosParts, std::vector<long>> sectors;
     };
     Layout& layout();
+    // An entry of a host folder that DOS sees (a DOS name, no link, not a
+    // temporary file): its type as the listing gives it, and its size (a
+    // regular file's) once asked for.
+    struct HostEntry {
+        std::string name;
+        std::filesystem::path path;
+        std::filesystem::file_type type;
+        bool sizeRead = false;
+        std::optional<std::uintmax_t> size{};
+    };
+    // Keeps listings while it lasts, as an operation does: every look-up
+    // that lists a folder more than once (or holds on to a listing) holds one.
+    class Held;
+    // The entries of a host folder in DOS name order, listed once while an
+    // operation lasts (and again after each change through this media).
+    std::vector<HostEntry>& entriesIn(const std::filesystem::path& dir);
+    // A regular file's size (read once); nullopt for anything else, or when
+    // it cannot be read.
+    static std::optional<std::uintmax_t> sizeOf(HostEntry& entry);
+    // The entry of `dir` a DOS name reaches.
+    std::optional<HostEntry> entryNamed(const std::filesystem::path& dir, const std::string& name);
+    std::uintmax_t usedIn(const std::filesystem::path& dir);
+    // The visible entries of a host folder as the timing model lays them out.
+    std::vector<LaidOutEntry> laidOutEntries(const std::filesystem::path& dir);
     // The host path of a DOS path: existing components matched case-
     // insensitively, a missing last one in upper case. Nullopt when a
     // directory on the way is missing.
@@ -91,6 +119,8 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     std::map<std::filesystem::path, std::uintmax_t> openStreams_;
     std::uint64_t changes_ = 0;
     std::optional<Layout> layout_;
+    int operations_ = 0;
+    std::map<std::string, std::vector<HostEntry>> listings_;
 };
 
 }  // namespace mivo
