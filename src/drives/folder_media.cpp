@@ -215,16 +215,24 @@ FolderMedia::FolderMedia(fs::path folder, bool building) : folder_(std::move(fol
     if (!building_ && fs::is_directory(folder_, ec) && !writeProtected()) removeStaleTemps(folder_, 4);
 }
 
+const struct stat* FolderMedia::folderStat() const {
+    if (!folderStat_ || operations_ == 0) {
+        struct stat st {};
+        folderStat_.reset();
+        if (::stat(folder_.c_str(), &st) == 0) folderStat_ = st;
+    }
+    return folderStat_ ? &*folderStat_ : nullptr;
+}
+
 void FolderMedia::check() {
-    struct stat st {};
-    if (::stat(folder_.c_str(), &st) != 0) throw MediaFailure{errkind::NotReady, {}};
-    if (!S_ISDIR(st.st_mode)) throw MediaFailure{errkind::Media, {}};
+    const struct stat* st = folderStat();
+    if (!st) throw MediaFailure{errkind::NotReady, {}};
+    if (!S_ISDIR(st->st_mode)) throw MediaFailure{errkind::Media, {}};
 }
 
 bool FolderMedia::writeProtected() const {
-    struct stat st {};
-    if (::stat(folder_.c_str(), &st) != 0) return false;
-    return (st.st_mode & 0222) == 0;
+    const struct stat* st = folderStat();
+    return st && (st->st_mode & 0222) == 0;
 }
 
 class FolderMedia::Held {
@@ -239,17 +247,23 @@ class FolderMedia::Held {
 };
 
 void FolderMedia::operationBegins() {
-    // What an earlier operation listed may have changed on the host since.
-    if (operations_++ == 0) listings_.clear();
+    // What an earlier operation read may have changed on the host since.
+    if (operations_++ == 0) forget();
 }
 
 void FolderMedia::operationEnds() {
-    if (operations_ > 0 && --operations_ == 0) listings_.clear();
+    if (operations_ > 0 && --operations_ == 0) forget();
 }
 
 void FolderMedia::changed() {
     ++changes_;
+    forget();
+}
+
+void FolderMedia::forget() {
     listings_.clear();
+    reached_.clear();
+    folderStat_.reset();
 }
 
 std::vector<FolderMedia::HostEntry>& FolderMedia::entriesIn(const fs::path& dir) {
@@ -299,7 +313,9 @@ std::optional<FolderMedia::HostEntry> FolderMedia::entryNamed(const fs::path& di
         struct stat st {};
         if (::lstat(p.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) return HostEntry{name, std::move(p), fs::file_type::directory};
-            if (S_ISREG(st.st_mode)) return HostEntry{name, std::move(p), fs::file_type::regular};
+            if (S_ISREG(st.st_mode))
+                return HostEntry{name, std::move(p), fs::file_type::regular, true,
+                                 static_cast<std::uintmax_t>(st.st_size)};
         }
     }
     for (const HostEntry& e : entriesIn(dir))
@@ -333,44 +349,52 @@ std::vector<LaidOutEntry> FolderMedia::laidOutEntries(const fs::path& dir) {
     return out;
 }
 
-std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) {
-    Held held(*this);
-    exists = false;
-    fs::path cur = folder_;
+FolderMedia::Reached& FolderMedia::reach(const DosParts& path) {
+    auto [at, added] = reached_.try_emplace(path);
+    Reached& r = at->second;
+    if (!added) return r;
+    HostEntry cur{{}, folder_, fs::file_type::directory};
     for (std::size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
-        std::optional<HostEntry> found = entryNamed(cur, path[i]);
+        std::optional<HostEntry> found = entryNamed(cur.path, path[i]);
         if (!found) {
-            if (last) return cur / path[i];
-            return std::nullopt;
+            if (last) r.host = cur.path / path[i];
+            return r;
         }
-        if (!last && found->type != fs::file_type::directory) return std::nullopt;
-        cur = std::move(found->path);
+        if (!last && found->type != fs::file_type::directory) return r;
+        cur = std::move(*found);
     }
-    exists = true;
-    return cur;
+    r.host = cur.path;
+    r.entry = std::move(cur);
+    return r;
+}
+
+std::optional<fs::path> FolderMedia::hostOf(const DosParts& path, bool& exists) {
+    Held held(*this);
+    const Reached& r = reach(path);
+    exists = r.entry.has_value();
+    return r.host;
 }
 
 std::optional<MediaNode> FolderMedia::find(const DosParts& path) {
-    bool exists = false;
-    auto p = hostOf(path, exists);
-    if (!p) return std::nullopt;
+    Held held(*this);
+    Reached& at = reach(path);
+    if (!at.host) return std::nullopt;
     MediaNode node;
-    if (!exists) {
+    if (!at.entry) {
         // What DOS does not see (a link) may stand at the host name a new
         // file would take: a write there would rename over it.
-        struct stat held {};
-        if (!path.empty() && ::lstat(p->c_str(), &held) == 0) node.kind = NodeKind::Other;
+        struct stat there {};
+        if (!path.empty() && ::lstat(at.host->c_str(), &there) == 0) node.kind = NodeKind::Other;
         return node;
     }
-    struct stat st {};
-    bool known = ::stat(p->c_str(), &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
+    std::optional<std::uintmax_t> size = sizeOf(*at.entry);
+    if (at.entry->type == fs::file_type::directory) {
         node.kind = NodeKind::Directory;
-    } else if (known && S_ISREG(st.st_mode)) {
+    } else if (size) {
         node.kind = NodeKind::File;
-        auto open = openStreams_.find(*p);
-        node.size = open != openStreams_.end() ? open->second : static_cast<std::uintmax_t>(st.st_size);
+        auto open = openStreams_.find(*at.host);
+        node.size = open != openStreams_.end() ? open->second : *size;
     } else {
         node.kind = NodeKind::Other;
     }
@@ -565,7 +589,7 @@ std::string FolderMedia::identity(const DosParts& path) {
 
 FolderMedia::Layout& FolderMedia::layout() {
     struct stat st {};
-    if (::stat(folder_.c_str(), &st) != 0) st = {};
+    if (const struct stat* known = folderStat()) st = *known;
     auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
     if (!layout_ || layout_->changes != changes_ || layout_->inode != st.st_ino ||
         !same(layout_->modified, st.st_mtim) || !same(layout_->statusChanged, st.st_ctim)) {

@@ -99,6 +99,18 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     // A regular file's size (read once); nullopt for anything else, or when
     // it cannot be read.
     static std::optional<std::uintmax_t> sizeOf(HostEntry& entry);
+    // What a DOS path reaches: the host path (none when a directory on the
+    // way is missing) and the entry there, when there is one. Kept while
+    // an operation lasts, as the listings are.
+    struct Reached {
+        std::optional<std::filesystem::path> host;
+        std::optional<HostEntry> entry;
+    };
+    Reached& reach(const DosParts& path);
+    // The folder's own status, read once an operation; null when it cannot be.
+    const struct stat* folderStat() const;
+    // Drops what was read of the host.
+    void forget();
     // The entry of `dir` a DOS name reaches.
     std::optional<HostEntry> entryNamed(const std::filesystem::path& dir, const std::string& name);
     std::uintmax_t usedIn(const std::filesystem::path& dir);
@@ -121,6 +133,8 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     std::optional<Layout> layout_;
     int operations_ = 0;
     std::map<std::string, std::vector<HostEntry>> listings_;
+    std::map<DosParts, Reached> reached_;
+    mutable std::optional<struct stat> folderStat_;
 };
 
 }  // namespace mivo
