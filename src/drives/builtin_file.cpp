@@ -21,9 +21,11 @@ std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::str
     // the shelf is the same byte for byte.
     std::uint32_t x = 0x2545F491u;
     for (char c : name) x = x * 31u + static_cast<unsigned char>(c);
-    while (s.size() < size) {
+    std::size_t at = s.size();
+    if (at < size) s.resize(size);
+    for (; at < size; ++at) {
         x = x * 1103515245u + 12345u;
-        s += static_cast<char>((x >> 16) & 0xFF);
+        s[at] = static_cast<char>((x >> 16) & 0xFF);
     }
     return s;
 }

@@ -211,7 +211,12 @@ std::string MachineFolder::disketteInA() const {
 }
 
 bool MachineFolder::setDisketteInA(const std::string& name, std::string& error) {
-    return writeFileAtomically(driveAFile(), name.empty() ? std::string() : name + "\n", error);
+    const std::string content = name.empty() ? std::string() : name + "\n";
+    // The same record again is not written again (a new folder records its
+    // first diskette before the power-on puts it in).
+    std::string held;
+    if (readHostFile(driveAFile(), held) && held == content) return true;
+    return writeFileAtomically(driveAFile(), content, error);
 }
 
 fs::path MachineFolder::disketteFolder(const std::string& nameOrPath) const {
