@@ -20,6 +20,16 @@
 #include "front/terminal/terminal_layout.h"
 #include "harness.h"
 
+// Whether this build runs under the address sanitizer (GCC says so with
+// __SANITIZE_ADDRESS__, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define MIVO_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIVO_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace mivo {
 namespace {
 
@@ -367,7 +377,7 @@ TEST_F(TerminalRun, SignalsAndCrashesLeaveTheTerminalAsFound) {
     // Where a run waits for a key, it is stopped there; else during the title.
     int marker = waitsForKey(3) ? 3 : 0;
     bool canCrash = marker == 3;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MIVO_TEST_ADDRESS_SANITIZER)
     constexpr bool kSanitized = true;  // the sanitizer reports a crash and exits with 1
 #else
     constexpr bool kSanitized = false;
@@ -425,7 +435,7 @@ TEST_F(TerminalRun, HangUpEndsTheRunWhenSighupIsIgnored) {
         // hang-up leaves the process group orphaned at that moment the kernel
         // continues the group, cancelling the stop; the check's tracer then
         // waits for it for ever while the run spins waiting for the tracer.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MIVO_TEST_ADDRESS_SANITIZER)
         std::string env = "ASAN_OPTIONS=detect_leaks=0";
 #else
         std::string env;
