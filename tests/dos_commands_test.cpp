@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -426,6 +427,121 @@ TEST(CommandsOnTheMachine, OnAnImageHiddenAndSystemEntriesArePassedByTheirAttrib
     EXPECT_FALSE(after.find("SHOWN.TXT"));
     for (const char* kept : {"SECRET.TXT", "SYSTEM.DAT", "HIDDIR\\IN.TXT"}) EXPECT_TRUE(after.find(kept)) << kept;
     EXPECT_EQ(after.find("SECRET.TXT")->attributes, attr::kArchive | attr::kHidden);
+}
+
+// REN renames the entry itself, and what DOS refuses it says in its own
+// words, never asking "Abort, Retry, Ignore?": the same rows on a folder
+// diskette and on an image (a folder keeps no read-only bit).
+TEST(CommandsOnTheMachine, RenameAndRefusalsSayWhatDosSays) {
+    namespace di = disk_image;
+    const std::string big(250000, 'b');  // more than the room left: a copy could not be made
+    Files fullRoot;                      // with the three system files, the root's 112 entries
+    for (std::size_t i = 3; i < kRootEntryLimit; ++i) fullRoot["F" + std::to_string(i) + ".TXT"] = "f";
+    struct Row {
+        const char* name;
+        Files files;
+        std::vector<std::string> readOnly;  // on the image
+        std::vector<std::string> lines;
+        std::vector<std::string> shows;  // in this order
+        Files after;                     // kAbsent: no such file
+        bool imageOnly = false;
+    };
+    // clang-format off
+    const std::vector<Row> rows = {
+        {"a plain file", {{"BIG.DAT", big}}, {},
+         {"ren big.dat moved.dat"}, {},
+         {{"BIG.DAT", kAbsent}, {"MOVED.DAT", big}}},
+        {"onto an existing name", {{"A.TXT", "a"}, {"B.TXT", "b"}}, {},
+         {"ren a.txt b.txt"}, {"Duplicate file name or File not found"},
+         {{"A.TXT", "a"}, {"B.TXT", "b"}}},
+        {"a read-only file", {{"RO.TXT", "r"}}, {"RO.TXT"},
+         {"ren ro.txt new.txt", "del ro.txt", "copy con ro.txt", "x<F6>", "echo x > ro.txt"},
+         {"Access denied", "Access denied", "File creation error", "File creation error"},
+         {{"RO.TXT", "r"}, {"NEW.TXT", kAbsent}}, true},
+        {"a missing file", {{"A.TXT", "a"}}, {},
+         {"ren nosuch.txt x.txt"}, {"Duplicate file name or File not found"},
+         {{"A.TXT", "a"}, {"X.TXT", kAbsent}}},
+        {"a directory written as a file", {{"SUB/KEEP.TXT", "k"}}, {},
+         {"echo x > sub"}, {"File creation error"},
+         {{"SUB/KEEP.TXT", "k"}}},
+        {"a full root", fullRoot, {},
+         {"echo x > new.txt", "copy f3.txt new.txt", "ren f3.txt other.txt"},
+         {"File creation error", "File creation error", "0 File(s) copied"},
+         {{"NEW.TXT", kAbsent}, {"F3.TXT", kAbsent}, {"OTHER.TXT", "f"}}},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        for (bool image : {false, true}) {
+            if (row.imageOnly && !image) continue;
+            SCOPED_TRACE(std::string(row.name) + (image ? " on an image" : " on a folder"));
+            TempDir dir;
+            fs::path a = makeBootDiskette(dir / "a", row.files);
+            std::optional<di::FatImage::Place> bigBefore;
+            if (image) {
+                di::FatImage img = di::FatImage::blank();
+                for (const char* name : {kBiosFile, kDosFile, kCommandFile})
+                    img.writeFile(name, systemFileContent(name));
+                for (const auto& [path, content] : row.files) {
+                    std::string dosPath = path;
+                    std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+                    if (auto slash = dosPath.find('\\');
+                        slash != std::string::npos && !img.find(dosPath.substr(0, slash)))
+                        img.makeDirectory(dosPath.substr(0, slash));
+                    img.writeFile(dosPath, content);
+                    // No archive bit: a copy would set it, a rename keeps what there was.
+                    img.setAttributes(dosPath, 0);
+                }
+                for (const auto& name : row.readOnly) img.setAttributes(name, attr::kReadOnly);
+                if (row.files.count("BIG.DAT")) bigBefore = img.placeOf("BIG.DAT");
+                a = dir / "a.img";
+                writeImage(a, img);
+            }
+            RunResult r = bootFrom(dir / "m", a, typedLines(row.lines));
+            ASSERT_EQ(r.status, 3) << r.error;
+            std::string seen;
+            std::istringstream in(r.trace);
+            for (std::string line; std::getline(in, line);)
+                if (line.size() > 3 && line[2] == '|') seen += dumpRow("\n" + line, 1) + "\n";
+            EXPECT_EQ(seen.find("Abort, Retry, Ignore?"), std::string::npos) << screenText(r.dump);
+            std::size_t at = 0;
+            for (const auto& text : row.shows) {
+                auto found = seen.find(text, at);
+                EXPECT_NE(found, std::string::npos) << "missing: " << text << "\n" << screenText(r.dump);
+                if (found != std::string::npos) at = found + text.size();
+            }
+            if (row.shows.empty()) {
+                for (const char* error :
+                     {"Duplicate file name", "Access denied", "File creation error", "Insufficient"})
+                    EXPECT_EQ(seen.find(error), std::string::npos) << error << "\n" << screenText(r.dump);
+            }
+            std::optional<di::FatImage> after;
+            if (image) after = di::loadImage(a);
+            for (const auto& [path, content] : row.after) {
+                std::string dosPath = path;
+                std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+                if (!image) {
+                    EXPECT_EQ(fs::exists(a / path), content != kAbsent) << path;
+                    if (content != kAbsent) {
+                        EXPECT_EQ(readBytes(a / path), content) << path;
+                    }
+                    continue;
+                }
+                EXPECT_EQ(after->find(dosPath).has_value(), content != kAbsent) << path;
+                if (content == kAbsent) continue;
+                EXPECT_EQ(after->readFile(dosPath), content) << path;
+                // The entry kept its attributes (a read-only file stays read-only).
+                const bool readOnly = std::find(row.readOnly.begin(), row.readOnly.end(), path) != row.readOnly.end();
+                EXPECT_EQ(after->find(dosPath)->attributes, readOnly ? attr::kReadOnly : 0) << path;
+            }
+            if (image && bigBefore) {
+                // Renamed in place: the same slot and the same clusters.
+                auto moved = after->placeOf("MOVED.DAT");
+                ASSERT_TRUE(moved);
+                EXPECT_EQ(moved->slot, bigBefore->slot);
+                EXPECT_EQ(moved->cluster, bigBefore->cluster);
+            }
+        }
+    }
 }
 
 TEST(CommandsOnTheMachine, CtrlBreakAtThePromptCancelsTheLine) {

@@ -102,6 +102,10 @@ void Drive::fail(int kind, FileOp op, std::string_view name) const {
     throw DiskError{kind, op, letter_, std::string(name)};
 }
 
+void Drive::refuse(Refusal why, FileOp op, std::string_view name) const {
+    throw DiskError{errkind::Media, op, letter_, std::string(name), why};
+}
+
 void Drive::failMedia(const MediaFailure& f, FileOp op, std::string_view name) const {
     if (!f.tell.empty() && tellHost_) tellHost_(std::string("drive ") + letter_ + ": " + f.tell);
     fail(f.kind, op, name);
@@ -175,7 +179,7 @@ std::optional<std::uintmax_t> Drive::roomReplacing(const Located& at) {
 void Drive::checkEntryRoom(const Located& at, FileOp op, std::string_view name) {
     if (!at.names(NodeKind::Missing)) return;
     DosParts dir(at.parts.begin(), at.parts.end() - 1);
-    if (!guarded(op, name, [&] { return media_->roomForEntry(dir); })) fail(errkind::Media, op, name);
+    if (!guarded(op, name, [&] { return media_->roomForEntry(dir); })) refuse(Refusal::NoRoomForEntry, op, name);
 }
 
 bool Drive::exists(std::string_view dosPath) {
@@ -262,11 +266,12 @@ FileWriter Drive::openWrite(std::string_view dosPath) {
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.node) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
-    if (at.names(NodeKind::Directory)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (at.names(NodeKind::Directory)) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
     // A name held by what DOS does not see (a host link, FIFO or device) is
     // never replaced: the file cannot be created.
     if (at.names(NodeKind::Other)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
     checkEntryRoom(at, FileOp::WriteOpen, dosPath);
     // On the diskette a rewrite frees the old file's clusters and writes them
     // again; the media still writes the new copy beside the old and swaps.
@@ -281,8 +286,10 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.node) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
-    if (!at.names(NodeKind::Missing) && !at.names(NodeKind::File)) fail(errkind::Media, FileOp::WriteOpen, dosPath);
+    if (!at.names(NodeKind::Missing) && !at.names(NodeKind::File))
+        refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
     std::optional<std::uintmax_t> room = roomReplacing(at);
     // A new file needs a directory entry and its first cluster.
     if (at.names(NodeKind::Missing)) {
@@ -299,8 +306,20 @@ void Drive::remove(std::string_view dosPath) {
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
     timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->removeFile(at.parts); });
+}
+
+void Drive::rename(std::string_view dosPath, const std::string& newName) {
+    checkFault(FileOp::WriteOpen, dosPath);
+    Located at = locate(dosPath, FileOp::WriteOpen);
+    if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
+    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
+    if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
+    // Only the entry changes: one directory sector is written back.
+    timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
+    guarded(FileOp::WriteOpen, dosPath, [&] { media_->rename(at.parts, newName); });
 }
 
 void Drive::makeDirectory(std::string_view dosPath) {

@@ -56,7 +56,12 @@ class Drive {
     // emptied) now and each write goes into it in place. With `append` the
     // writes go at its end, over a 26 only when that is its last byte.
     StreamWriter openStream(std::string_view dosPath, bool append);
+    // A read-only file is refused (Refusal::AccessDenied).
     void remove(std::string_view dosPath);
+    // Gives a file a new name (a valid DOS name, not in use) in its
+    // directory; its attributes, contents and place stay. A read-only file
+    // is refused (Refusal::AccessDenied).
+    void rename(std::string_view dosPath, const std::string& newName);
     void makeDirectory(std::string_view dosPath);
     // Removes an empty directory (not the root); no fault is consumed.
     void removeDirectory(std::string_view dosPath);
@@ -116,6 +121,7 @@ class Drive {
         DosParts parts;
         std::optional<MediaNode> node;
         bool names(NodeKind kind) const { return node && node->kind == kind; }
+        bool readOnly() const { return names(NodeKind::File) && (node->attributes & attr::kReadOnly) != 0; }
     };
     // One drive operation, from its start to its end: the media may keep
     // what it reads of the host's folders meanwhile (they nest).
@@ -144,6 +150,9 @@ class Drive {
     template <class F>
     void timed(FileOp op, std::string_view name, F&& step);
     [[noreturn]] void fail(int kind, FileOp op, std::string_view name) const;
+    // DOS refuses the operation itself (a media error to a program's own
+    // error handling).
+    [[noreturn]] void refuse(Refusal why, FileOp op, std::string_view name) const;
     [[noreturn]] void failMedia(const MediaFailure& f, FileOp op, std::string_view name) const;
     void checkFault(FileOp op, std::string_view name);
 

@@ -60,6 +60,7 @@ enum class NodeKind { Missing, File, Directory, Other };
 struct MediaNode {
     NodeKind kind = NodeKind::Missing;
     std::uintmax_t size = 0;
+    std::uint8_t attributes = 0;  // an image entry's (attr::); a folder keeps none
 };
 
 // A whole-file replacement in progress; destroyed uncommitted, it leaves the
@@ -138,6 +139,10 @@ class DriveMedia {
     virtual std::unique_ptr<MediaWrite> replace(const DosParts& path) = 0;
     virtual std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) = 0;
     virtual void removeFile(const DosParts& path) = 0;
+    // Gives an existing file a new name in its directory (a valid DOS name),
+    // keeping everything else of it; a name already held there, even by what
+    // DOS does not see, is never replaced (FileNotFound).
+    virtual void rename(const DosParts& path, const std::string& newName) = 0;
     virtual void makeDirectory(const DosParts& path) = 0;
     virtual void removeDirectory(const DosParts& path) = 0;
     // Sets an existing entry's read-only, hidden, system and archive bits.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,32 @@ bool isLink(const fs::path& p) {
                               const char* after = "the drive is as it was") {
     throw MediaFailure{kind, std::string("the host could not ") + doing + " " + hostPath.string() + ": " +
                                  std::strerror(err) + "; " + after};
+}
+
+// Gives `from` the name `to`; whatever already holds `to` on the host (even
+// what DOS does not see: a link, a FIFO) is never replaced (FileNotFound).
+void renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw MediaFailure{errkind::FileNotFound, {}};
+    if (errno != EINVAL && errno != ENOSYS) hostFailure(errno, "rename", from, errkind::Media);
+#endif
+    // A file system without that rename: a second link, which never
+    // replaces either, then the old name goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return;
+        const int err = errno;
+        ::unlink(to.c_str());
+        hostFailure(err, "rename", from, errkind::Media);
+    }
+    if (errno == EEXIST) throw MediaFailure{errkind::FileNotFound, {}};
+    if (errno != EPERM && errno != EMLINK && errno != ENOSYS && errno != EOPNOTSUPP)
+        hostFailure(errno, "rename", from, errkind::Media);
+    // No links either (the browser's file system, where this program is
+    // the folder's only writer): the name is checked free, then taken.
+    struct stat held {};
+    if (::lstat(to.c_str(), &held) == 0) throw MediaFailure{errkind::FileNotFound, {}};
+    if (::rename(from.c_str(), to.c_str()) != 0) hostFailure(errno, "rename", from, errkind::Media);
 }
 
 // Writes all of `bytes` at `at`; the host's error number, 0 when done.
@@ -561,6 +588,19 @@ void FolderMedia::removeFile(const DosParts& path) {
     if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
     changed();
     if (::unlink(p->c_str()) != 0) hostFailure(errno, "delete", *p, errkind::Media);
+}
+
+void FolderMedia::rename(const DosParts& path, const std::string& newName) {
+    bool exists = false;
+    auto from = hostOf(path, exists);
+    if (!from || !exists) throw MediaFailure{errkind::FileNotFound, {}};
+    DosParts renamed = path;
+    renamed.back() = newName;
+    bool taken = false;
+    auto to = hostOf(renamed, taken);
+    if (!to || taken) throw MediaFailure{errkind::FileNotFound, {}};
+    changed();
+    renameWithoutReplacing(*from, *to);
 }
 
 void FolderMedia::makeDirectory(const DosParts& path) {

@@ -47,6 +47,7 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
     std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
     void removeFile(const DosParts& path) override;
+    void rename(const DosParts& path, const std::string& newName) override;
     void makeDirectory(const DosParts& path) override;
     void removeDirectory(const DosParts& path) override;
 

@@ -267,6 +267,7 @@ std::optional<MediaNode> ImageMedia::find(const DosParts& path) {
                     : (entry->attributes & di::kAttrVolume) ? NodeKind::Other
                                                             : NodeKind::File;
         node.size = entry->size;
+        node.attributes = entry->attributes;
         return node;
     } catch (const di::ImageError& e) {
         if (e.code() == di::ImageErrc::PathNotFound || e.code() == di::ImageErrc::InvalidName) return std::nullopt;
@@ -362,6 +363,10 @@ void ImageMedia::writeWhole(const DosParts& path, std::string_view content) {
 
 void ImageMedia::removeFile(const DosParts& path) {
     change([&](di::FatImage& img) { img.removeFile(joined(path)); });
+}
+
+void ImageMedia::rename(const DosParts& path, const std::string& newName) {
+    change([&](di::FatImage& img) { img.rename(joined(path), newName); });
 }
 
 void ImageMedia::makeDirectory(const DosParts& path) {

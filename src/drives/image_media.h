@@ -48,6 +48,7 @@ class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageM
     std::unique_ptr<MediaWrite> replace(const DosParts& path) override;
     std::unique_ptr<MediaStream> stream(const DosParts& path, bool append) override;
     void removeFile(const DosParts& path) override;
+    void rename(const DosParts& path, const std::string& newName) override;
     void makeDirectory(const DosParts& path) override;
     void removeDirectory(const DosParts& path) override;
     void setAttributes(const DosParts& path, std::uint8_t attributes) override;

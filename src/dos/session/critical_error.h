@@ -24,14 +24,15 @@ CriticalAnswer askCriticalError(DosSession& s, const DiskError& e);
 CriticalAnswer askCriticalQuestion(DosSession& s, const std::string& message);
 
 // Runs `op`; on a critical disk error asks the user: Retry runs it again,
-// Abort and Ignore end the command (CommandAbort). Other disk errors pass on.
+// Abort and Ignore end the command (CommandAbort). Other disk errors, and
+// what DOS refuses itself (a read-only file, a full root), pass on.
 template <class Op>
 auto withRetry(DosSession& s, Op&& op) -> decltype(op()) {
     for (;;) {
         try {
             return op();
         } catch (const DiskError& e) {
-            if (!isCriticalError(e.kind)) throw;
+            if (!isCriticalError(e.kind) || e.refusal != Refusal::None) throw;
             if (askCriticalError(s, e) != CriticalAnswer::Retry) throw CommandAbort{};
         }
     }

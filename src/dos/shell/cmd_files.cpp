@@ -38,8 +38,8 @@ void cmdDel(DosSession& s, std::string_view tail) {
         std::string path = joinDosPath(pattern.dir, e.name);
         try {
             withRetry(s, [&] { d->remove(path); });
-        } catch (const DiskError&) {
-            s.outLine("File not found");
+        } catch (const DiskError& error) {
+            s.outLine(error.refusal == Refusal::AccessDenied ? "Access denied" : "File not found");
         }
     }
 }
@@ -125,13 +125,12 @@ void cmdRename(DosSession& s, std::string_view tail) {
             s.outLine("Duplicate file name or File not found");
             continue;
         }
-        // A rename is a copy under the new name and the removal of the old.
+        // The entry itself is renamed: attributes, contents and place stay.
         try {
-            std::string content = readDosFile(s, *d, oldPath);
-            writeDosFile(s, *d, newPath, content);
-            withRetry(s, [&] { d->remove(oldPath); });
-        } catch (const DiskError&) {
-            s.outLine("Duplicate file name or File not found");
+            withRetry(s, [&] { d->rename(oldPath, canonicalDosName(newName)); });
+        } catch (const DiskError& error) {
+            s.outLine(error.refusal == Refusal::AccessDenied ? "Access denied"
+                                                             : "Duplicate file name or File not found");
         }
     }
 }
