@@ -300,23 +300,25 @@ StreamWriter Drive::openStream(std::string_view dosPath, bool append) {
     return StreamWriter(this, std::string(dosPath), at.parts, std::move(stream), room);
 }
 
-void Drive::remove(std::string_view dosPath) {
-    const Operation operation(*this);
+Drive::Located Drive::entryToChange(std::string_view dosPath) {
     checkFault(FileOp::WriteOpen, dosPath);
     Located at = locate(dosPath, FileOp::WriteOpen);
     if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
     if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
     if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
+    return at;
+}
+
+void Drive::remove(std::string_view dosPath) {
+    const Operation operation(*this);
+    Located at = entryToChange(dosPath);
     timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->removeFile(at.parts); });
 }
 
 void Drive::rename(std::string_view dosPath, const std::string& newName) {
-    checkFault(FileOp::WriteOpen, dosPath);
-    Located at = locate(dosPath, FileOp::WriteOpen);
-    if (!at.names(NodeKind::File)) fail(errkind::FileNotFound, FileOp::WriteOpen, dosPath);
-    if (writeProtected()) fail(errkind::WriteProtected, FileOp::WriteOpen, dosPath);
-    if (at.readOnly()) refuse(Refusal::AccessDenied, FileOp::WriteOpen, dosPath);
+    const Operation operation(*this);
+    Located at = entryToChange(dosPath);
     // Only the entry changes: one directory sector is written back.
     timed(FileOp::WriteOpen, dosPath, [&](DisketteTiming& t) { t.updateDirectory(placeOf(at)); });
     guarded(FileOp::WriteOpen, dosPath, [&] { media_->rename(at.parts, newName); });

@@ -127,6 +127,9 @@ class Drive {
     // what it reads of the host's folders meanwhile (they nest).
     class Operation;
     Located locate(std::string_view dosPath, FileOp op);
+    // The file at dosPath as a change to its entry needs it: there, on a
+    // writable diskette, and not read-only (else the DOS error is thrown).
+    Located entryToChange(std::string_view dosPath);
     // The media leaves the drive: its changes are saved first.
     void letGo();
     DriveMedia& ready(FileOp op, std::string_view name);
