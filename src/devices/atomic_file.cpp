@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mivo {
 
@@ -163,19 +166,33 @@ std::string temporaryStemFor(const std::filesystem::path& target) {
     return "." + target.filename().string() + std::string(kTemporaryTag) + std::to_string(::getpid()) + ".";
 }
 
-void removeStaleTemporaries(const std::filesystem::path& target) {
-    const std::string prefix = "." + target.filename().string() + std::string(kTemporaryTag);
+namespace {
+
+// Whether `rest` (a name less its stem's fixed part) is a process id, a dot,
+// then mkostemp's six characters; the id when it is.
+std::optional<long> temporaryProcess(std::string_view rest) {
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9 || rest.size() != digits + 7 || rest[digits] != '.') return std::nullopt;
+    return std::strtol(rest.data(), nullptr, 10);
+}
+
+}  // namespace
+
+void removeStaleTemporaries(std::initializer_list<std::filesystem::path> targets) {
+    if (targets.size() == 0) return;
+    std::vector<std::string> prefixes;
+    for (const auto& target : targets)
+        prefixes.push_back("." + target.filename().string() + std::string(kTemporaryTag));
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const auto folder = folderOf(*targets.begin());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        // The process id, a dot, then mkostemp's six characters.
-        std::string_view rest = std::string_view(name).substr(prefix.size());
-        std::size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-        if (digits == 0 || digits > 9 || rest.size() != digits + 7 || rest[digits] != '.') continue;
-        const long pid = std::strtol(rest.data(), nullptr, 10);
-        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        auto prefix =
+            std::find_if(prefixes.begin(), prefixes.end(), [&](const auto& p) { return name.starts_with(p); });
+        if (prefix == prefixes.end()) continue;
+        std::optional<long> pid = temporaryProcess(std::string_view(name).substr(prefix->size()));
+        if (!pid || *pid == ::getpid() || ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM) continue;
         int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;  // a link, or gone
         struct stat st {};

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -56,11 +57,12 @@ class AtomicFile {
 // a name only mivo makes, carrying the process that writes it.
 std::string temporaryStemFor(const std::filesystem::path& target);
 
-// Removes what replacements of `target` left beside it when their process
-// was killed: regular files named as temporaryStemFor names them, of a process
-// that is gone and holding no lock (a live writer locks its file). Any other
-// name (".ledger.img.backup", say) is someone else's and stays.
-void removeStaleTemporaries(const std::filesystem::path& target);
+// Removes what replacements of `targets` (files of one folder, listed once)
+// left beside them when their process was killed: regular files named as
+// temporaryStemFor names them, of a process that is gone and holding no lock
+// (a live writer locks its file). Any other name (".ledger.img.backup", say)
+// is someone else's and stays.
+void removeStaleTemporaries(std::initializer_list<std::filesystem::path> targets);
 
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.

@@ -131,7 +131,7 @@ std::shared_ptr<ImageMedia> ImageMedia::open(const fs::path& file, std::string& 
         // the lock counts only on the file that is there now.
         if (::stat(where.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
             // What a save killed half-way left beside it (only names mivo makes).
-            if ((held.st_mode & 0222) != 0) removeStaleTemporaries(where);
+            if ((held.st_mode & 0222) != 0) removeStaleTemporaries({where});
             return std::shared_ptr<ImageMedia>(new ImageMedia(where, fd));
         }
         ::close(fd);

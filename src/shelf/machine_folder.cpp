@@ -106,20 +106,20 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
     }
     // A replacement killed half-way leaves its hidden temporary file behind:
     // only names mivo makes, of a process that is gone, are removed.
-    for (const fs::path& file : {markerFile(), driveAFile(), printerFile(), lockFile(), markFile(), root_ / "settings"})
-        removeStaleTemporaries(file);
+    removeStaleTemporaries({markerFile(), driveAFile(), printerFile(), lockFile(), markFile(), root_ / "settings"});
     // Earlier versions named them ".NAME.XXXXXX", which a user's file may be
     // (".printer.txt.backup"): that form is taken only beside mivo's own
     // hidden files, whose names no one else uses.
-    for (const fs::path& file : {lockFile(), markFile()}) {
-        const std::string prefix = file.filename().string() + ".";  // the name has its dot
-        for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string f = it->path().filename().string();
+    const std::string oldForms[] = {lockFile().filename().string() + ".", markFile().filename().string() + "."};
+    for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string f = it->path().filename().string();
+        for (const std::string& prefix : oldForms) {  // the name has its dot
+            std::error_code removed;
             if (f.starts_with(prefix) && f.size() == prefix.size() + 6 && typeAt(it->path()) == S_IFREG)
-                fs::remove(it->path(), ec);
+                fs::remove(it->path(), removed);
         }
-        ec.clear();
     }
+    ec.clear();
     recoverShelfReplacements(shelf());
     // The staging folder earlier versions built a new diskette in.
     fs::remove_all(root_ / ".new-diskette", ec);
