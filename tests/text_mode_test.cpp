@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "front/common/settings.h"
+#include "front/text/text_session.h"
 #include "harness.h"
 
 using namespace mivo::test;
@@ -203,3 +205,37 @@ TEST(TextMode, EndsAtTheEndOfInputWhileWaiting) {
 }
 
 }  // namespace
+
+// At a terminal the drive keeps the speed another front-end's machine menu
+// remembered for the folder; from a pipe, and without a remembered speed,
+// the run goes as given.
+TEST(TextMode, AtATerminalTheRememberedDriveSpeedHolds) {
+    TempDir dir;
+    const fs::path fast = dir / "fast", plain = dir / "plain";
+    fs::create_directories(fast);
+    fs::create_directories(plain);
+    mivo::Settings remembered;
+    remembered.driveSpeed = mivo::DriveSpeed::Fast;
+    std::string error;
+    ASSERT_TRUE(mivo::saveSettings(fast, remembered, error)) << error;
+    struct Row {
+        fs::path machine;
+        bool atTerminal;
+        bool fastDriveGiven;
+        bool fastDrive;
+    };
+    // clang-format off
+    for (const Row& r : {Row{fast, true, false, true},
+                         Row{fast, false, false, false},
+                         Row{plain, true, false, false},
+                         Row{dir / "missing", true, false, false},
+                         Row{plain, false, true, true}}) {
+        // clang-format on
+        SCOPED_TRACE(r.machine.string() + (r.atTerminal ? " at a terminal" : " from a pipe"));
+        mivo::Options given;
+        given.machine = r.machine.string();
+        given.fastDrive = r.fastDriveGiven;
+        EXPECT_EQ(mivo::textRunOptions(given, r.atTerminal).fastDrive, r.fastDrive);
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "front/common/settings.h"
 #include "front/png/font_file.h"
 #include "front/session/headless_session.h"
 #include "front/text/line_reader.h"
@@ -26,13 +27,20 @@ const char* endingWords(RunOutcome outcome) {
 
 }  // namespace
 
-int runTextSession(const Options& o, std::string& err) {
+Options textRunOptions(const Options& options, bool atTerminal) {
+    Options run = options;
+    if (atTerminal && loadSettings(options.machine).driveSpeed == DriveSpeed::Fast) run.fastDrive = true;
+    return run;
+}
+
+int runTextSession(const Options& given, std::string& err) {
+    // A person at a terminal hears the drive take its time; a pipe does not wait.
+    const bool realTime = ::isatty(STDIN_FILENO) != 0;
+    const Options o = textRunOptions(given, realTime);
     RunFiles files;
     if (!files.open(o, err)) return 2;
     if (o.png && !screenFont(err)) return 2;
     LineReader input(STDIN_FILENO);
-    // A person at a terminal hears the drive take its time; a pipe does not wait.
-    const bool realTime = ::isatty(STDIN_FILENO) != 0;
     TextHost host(input, std::cout, files.trace(), realTime);
     Machine machine(host, MachineFolder(o.machine));
     std::optional<RunOutcome> outcome = runAndRecord(machine, o, files, err);
