@@ -262,13 +262,27 @@ TEST_F(ImageDrive, ChangesAreSavedWholeWhenTheDriveSavesKeepingTheFileMode) {
     EXPECT_EQ(entry->time, 0);
     EXPECT_EQ(fs::file_size(file), di::kImageBytes);
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // The next saves go through the copy kept beside the image (only what
+    // changed is written): each leaves a sound image with the file's mode.
     a.makeDirectory("SUB");
     a.saveChanges();
-    EXPECT_TRUE(di::loadImage(file).find("SUB"));
-    // Nothing but the image is left beside it.
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(dir.path())) files += e.path() != file;
-    EXPECT_EQ(files, 0);
+    a.remove("CONFIG.SYS");
+    a.saveChanges();
+    saved = di::loadImage(file);
+    EXPECT_TRUE(saved.find("SUB"));
+    EXPECT_FALSE(saved.find("CONFIG.SYS"));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    auto beside = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path() != file) names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const auto& name : beside()) EXPECT_TRUE(name.starts_with(".disk.img.mivo-")) << name;
+    // Out of the drive, nothing but the image is left.
+    a.eject();
+    EXPECT_EQ(beside(), std::vector<std::string>{});
+    EXPECT_FALSE(di::loadImage(file).find("CONFIG.SYS"));
 }
 
 TEST_F(ImageDrive, AnImageChangedByAnotherToolIsReadAgain) {

@@ -53,8 +53,10 @@ TEST(KillDuringReplacement, FirstRunFilesAndMarkerAreOldOrNewAtEveryStep) {
     EXPECT_LT(step, 200);
 }
 
-// A diskette image DOS changes is saved whole, written beside and renamed:
-// killed at any step, the image is the old one or the new one, never torn.
+// A diskette image DOS changes is saved whole, written beside and renamed,
+// then through the copy kept beside it (the changed sectors written into it,
+// and the two exchanged): killed at any step of either save, the image is
+// one the commands left, never torn; a run to its end leaves nothing beside it.
 TEST(KillDuringReplacement, ADisketteImageIsOldOrNewAtEveryStep) {
     disk_image::FatImage boot = disk_image::FatImage::blank();
     for (const char* name : {kBiosFile, kDosFile, kCommandFile}) boot.writeFile(name, systemFileContent(name));
@@ -67,14 +69,19 @@ TEST(KillDuringReplacement, ADisketteImageIsOldOrNewAtEveryStep) {
         fs::path img = dir / "boot.img";
         test::writeImage(img, boot);
         bool killed = runKilledAt(step, {"boot", "--machine", (dir / "m").string(), "--drive", "A=" + img.string(),
-                                         "--keys", typed("copy note.txt new.txt")});
+                                         "--keys", typedLines({"copy note.txt new.txt", "del note.txt"})});
         std::string bytes = readBytes(img);
         ASSERT_NO_THROW(disk_image::FatImage::fromBytes(bytes)) << "a sound image at every step";
         disk_image::FatImage now = disk_image::FatImage::fromBytes(bytes);
-        EXPECT_TRUE(bytes == boot.bytes() || (now.find("NEW.TXT") && now.readFile("NEW.TXT") == note));
+        const bool copied = now.find("NEW.TXT") && now.readFile("NEW.TXT") == note;
+        const bool deleted = copied && !now.find("NOTE.TXT");
+        EXPECT_TRUE(bytes == boot.bytes() || (copied && (deleted || now.readFile("NOTE.TXT") == note)));
         if (!killed) {
-            ASSERT_TRUE(now.find("NEW.TXT"));
-            EXPECT_EQ(now.readFile("NEW.TXT"), note);
+            EXPECT_TRUE(deleted);
+            std::vector<std::string> beside;
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                if (e.path() != img && e.path() != dir / "m") beside.push_back(e.path().filename().string());
+            EXPECT_EQ(beside, std::vector<std::string>{});
             break;
         }
     }

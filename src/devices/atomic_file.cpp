@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mivo {
@@ -20,6 +21,17 @@ namespace mivo {
 namespace {
 bool g_syncWrites = true;
 bool (*g_replacementHook)() = nullptr;
+
+// A replacement in place whose flush is owed: the new file, kept open to be
+// flushed (-1: only its folder's flush is owed), and its path.
+struct OwedFlush {
+    int fd;
+    std::filesystem::path target;
+};
+std::vector<OwedFlush> g_owed;
+std::string g_owedFailure;  // the first flush that failed since last told
+// More owed files than this are flushed at once: each holds a descriptor.
+constexpr std::size_t kMostOwed = 64;
 
 std::filesystem::path folderOf(const std::filesystem::path& p) {
     return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
@@ -42,6 +54,55 @@ int renameToNewPath(const char* from, const char* to) {
     struct stat st {};
     if (::lstat(to, &st) == 0) return EEXIST;
     return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+void payOwedReplacements() {
+    std::vector<std::filesystem::path> folders;
+    for (const OwedFlush& o : g_owed) {
+        if (o.fd >= 0 && ::fsync(o.fd) != 0 && g_owedFailure.empty())
+            g_owedFailure = "the host could not flush " + o.target.string() + " to its disk: " + std::strerror(errno);
+        if (o.fd >= 0) ::close(o.fd);
+        std::filesystem::path folder = folderOf(o.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    }
+    g_owed.clear();
+    for (const auto& folder : folders) {
+        int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0) continue;
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::string flushOwedReplacements() {
+    payOwedReplacements();
+    return std::exchange(g_owedFailure, {});
+}
+
+namespace {
+
+// Keeps `fd`, the file just renamed to `target`, to be flushed later. An
+// earlier owed file at the same path that this one replaced (no name holds it
+// any more) need not reach the disk: only its folder's flush was owed, and
+// this file's covers it.
+void owe(int fd, const std::filesystem::path& target) {
+    auto same = std::find_if(g_owed.begin(), g_owed.end(), [&](const OwedFlush& o) { return o.target == target; });
+    struct stat st {};
+    if (same != g_owed.end() && (same->fd < 0 || (::fstat(same->fd, &st) == 0 && st.st_nlink == 0))) {
+        if (same->fd >= 0) ::close(same->fd);
+        g_owed.erase(same);
+    }
+    // A run that ends without a last wait still leaves its files on the disk.
+    static const bool paidAtExit = std::atexit([] { payOwedReplacements(); }) == 0;
+    (void)paidAtExit;
+    g_owed.push_back({fd, target});
+    if (g_owed.size() > kMostOwed) payOwedReplacements();
+}
+
+}  // namespace
+
+void oweFolderFlush(const std::filesystem::path& file) {
+    if (g_syncWrites) owe(-1, file);
 }
 
 void setSyncWrites(bool sync) { g_syncWrites = sync; }
@@ -101,19 +162,29 @@ bool AtomicFile::write(std::string_view bytes, std::string& error) {
     return true;
 }
 
-bool AtomicFile::commit(std::string& error, CommitTo to) {
+bool AtomicFile::commit(std::string& error, CommitTo to, Flush flush) {
     if (fd_ < 0) {
         errno_ = EBADF;
         error = "nothing to write";
         return false;
     }
+    const bool now = flush == Flush::Now && g_syncWrites;
+    const bool owed = flush == Flush::Owed && g_syncWrites;
+    // What was written before reaches the disk before this does.
+    if (now) payOwedReplacements();
     replacementStep();
-    bool synced = !g_syncWrites || ::fsync(fd_) == 0;
-    int err = synced ? 0 : errno;
-    bool closed = ::close(fd_) == 0;  // closed even when the flush failed
-    if (!closed && synced) err = errno;
-    fd_ = -1;
-    if (!synced || !closed) {
+    int err = now && ::fsync(fd_) != 0 ? errno : 0;
+    int fd = std::exchange(fd_, -1);
+    auto let_go = [&fd] {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    };
+    if (!owed || err != 0) {
+        // Closed even when the flush failed; an owed file stays open to be flushed.
+        if (::close(fd) != 0 && err == 0) err = errno;
+        fd = -1;
+    }
+    if (err != 0) {
         ::unlink(tmp_.c_str());
         return failed(err, error);
     }
@@ -122,6 +193,7 @@ bool AtomicFile::commit(std::string& error, CommitTo to) {
         // looked at: only a regular file is ever renamed over.
         struct stat st {};
         if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            let_go();
             errno_ = EEXIST;
             error = "it is no longer a regular file";
             ::unlink(tmp_.c_str());
@@ -132,17 +204,19 @@ bool AtomicFile::commit(std::string& error, CommitTo to) {
     err = to == CommitTo::NewPathOnly ? renameToNewPath(tmp_.c_str(), target_.c_str())
                                       : (::rename(tmp_.c_str(), target_.c_str()) == 0 ? 0 : errno);
     if (err != 0) {
+        let_go();
         ::unlink(tmp_.c_str());
         return failed(err, error);
     }
     replacementStep();
-    if (g_syncWrites) {
+    if (now) {
         int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             ::fsync(dfd);
             ::close(dfd);
         }
     }
+    if (owed) owe(fd, target_);
     if (!replacementDone()) {
         errno_ = EIO;
         error = "the file is written, but where the machine folder is kept could not save it";
@@ -202,9 +276,10 @@ void removeStaleTemporaries(std::initializer_list<std::filesystem::path> targets
     }
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error, CommitTo to) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error, CommitTo to,
+                         Flush flush) {
     AtomicFile file;
-    return file.open(path, error) && file.write(content, error) && file.commit(error, to);
+    return file.open(path, error) && file.write(content, error) && file.commit(error, to, flush);
 }
 
 int openRegularFile(const std::filesystem::path& path, std::string& error) {

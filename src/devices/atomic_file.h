@@ -1,6 +1,7 @@
-// Writing host files whole: a temporary file in the same folder, flushed,
-// then renamed over the old one, so a failure or a kill leaves the old file
-// or the new one and never a torn one.
+// Writing host files whole: a temporary file in the same folder, renamed
+// over the old one, so a failure or a kill leaves the old file or the new one
+// and never a torn one. The new file reaches the disk (fsync of the file, then
+// of its folder) at once, or later in order with the others (Flush::Owed).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,17 @@ enum class CommitTo {
     Any,              // whatever stands at the path, or nothing
     RegularFileOnly,  // a regular file or nothing: a device, a folder... is refused
     NewPathOnly,      // nothing: a path taken meanwhile is refused (EEXIST), never replaced
+};
+
+// When a committed replacement is flushed to the disk.
+enum class Flush {
+    Now,  // before commit returns
+    // Later, at the next replacement flushed Now (first of all) or at
+    // flushOwedReplacements(): files then still reach the disk in the order
+    // they were written, and a burst of replacements shares one journal
+    // commit. The rename is done at once, so a kill leaves the old or the new.
+    Owed,
+    Never,  // not at all: the file matters only while this process lives (a lock's holder)
 };
 
 // A replacement in progress: the bytes go to a hidden temporary file of a
@@ -36,9 +48,9 @@ class AtomicFile {
     bool open(const std::filesystem::path& target, std::string& error, unsigned mode = 0644,
               std::string_view temporaryStem = {});
     bool write(std::string_view bytes, std::string& error);
-    // Flushes the temporary file and renames it over the target, as far as
-    // `to` allows; a refused commit removes the temporary file.
-    bool commit(std::string& error, CommitTo to = CommitTo::Any);
+    // Flushes the temporary file (as `flush` says) and renames it over the
+    // target, as far as `to` allows; a refused commit removes the temporary file.
+    bool commit(std::string& error, CommitTo to = CommitTo::Any, Flush flush = Flush::Now);
     void abandon();
     int fd() const { return fd_; }
     const std::filesystem::path& temporary() const { return tmp_; }
@@ -67,7 +79,19 @@ void removeStaleTemporaries(std::initializer_list<std::filesystem::path> targets
 // Writes `content` to `path` atomically. Returns false and sets `error` on failure;
 // the old file is then untouched and no temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error,
-                         CommitTo to = CommitTo::Any);
+                         CommitTo to = CommitTo::Any, Flush flush = Flush::Now);
+
+// Flushes every replacement committed with Flush::Owed, in the order they
+// were made, and their folders. An empty string, or what the host said when
+// one could not be flushed (the file is in place, but may not survive a power
+// loss).
+std::string flushOwedReplacements();
+// Owes the flush of `file`'s folder, for a file put in place by other means
+// whose bytes are on the disk already: it is paid with the owed replacements.
+void oweFolderFlush(const std::filesystem::path& file);
+// The same without the telling, for a writer that must flush before its own
+// file (its order): a failure is kept for flushOwedReplacements() to tell.
+void payOwedReplacements();
 
 // Renames `from` to `to` only where nothing stands at `to`, in one step
 // where the host can (no other process can slip a file in between); a

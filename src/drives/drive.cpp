@@ -40,6 +40,8 @@ void Drive::letGo() {
     if (!media_) return;
     saveChangesQuietly();
     media_->leftDrive();
+    // A diskette leaves the drive with all that was written to it on the disk.
+    if (std::string failed = flushOwedReplacements(); !failed.empty() && tellHost_) tellHost_(failed);
 }
 
 void Drive::saveChanges() {

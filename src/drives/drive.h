@@ -92,7 +92,9 @@ class Drive {
     // keeps its changes in memory until then): at the end of each DOS command
     // or program, before a key wait or a diskette change, at restart,
     // power-off and exit. Throws DiskError (a failure writing the drive), the
-    // reason told through the host-failure notice.
+    // reason told through the host-failure notice. A save is in place at
+    // once; its flush to the host's disk is owed until the machine's next
+    // wait or diskette change (Flush::Owed).
     void saveChanges();
     // The same, a failure only told: false then.
     bool saveChangesQuietly();

@@ -138,7 +138,9 @@ class FolderWrite : public MediaWrite {
         if (file_.fd() < 0) throw MediaFailure{errkind::Media, {}};
         media_->changed();
         std::string error;
-        if (!file_.commit(error)) hostFailure(file_.failedWith(), "write", target_, errkind::Media);
+        // Flushed to the disk at the machine's next wait or diskette change (owed).
+        if (!file_.commit(error, CommitTo::Any, Flush::Owed))
+            hostFailure(file_.failedWith(), "write", target_, errkind::Media);
     }
 
   private:

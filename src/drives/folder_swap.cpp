@@ -191,6 +191,7 @@ void FolderSwap::commit(bool flushed) {
     if (replacing) ::chmod(build_.c_str(), st.st_mode & 07777);
     flushed = flushed && syncWrites();
     if (flushed) {
+        payOwedReplacements();  // what was written before reaches the disk first
         flushTree(build_);
         flush(build_, true);
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -141,6 +142,7 @@ std::shared_ptr<ImageMedia> ImageMedia::open(const fs::path& file, std::string& 
 }
 
 ImageMedia::~ImageMedia() {
+    spare_.drop();
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -218,8 +220,29 @@ di::FatImage& ImageMedia::image() {
 
 bool ImageMedia::fileHolds(const std::string& bytes) const {
     if (bytes.empty()) return false;
-    std::string now, error;
-    return readHostFile(file_, now, error, bytes.size()) && now == bytes;
+    std::string error;
+    int fd = openRegularFile(file_, error);
+    if (fd < 0) return false;
+    // Compared a piece at a time, with nothing kept.
+    static thread_local std::array<char, 65536> piece;
+    std::size_t at = 0;
+    bool same = true;
+    for (;;) {
+        ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - at || std::memcmp(piece.data(), bytes.data() + at, got) != 0) {
+            same = false;
+            break;
+        }
+        at += got;
+    }
+    ::close(fd);
+    return same;
 }
 
 void ImageMedia::changedElsewhere() {
@@ -346,13 +369,13 @@ std::unique_ptr<MediaStream> ImageMedia::stream(const DosParts& path, bool appen
 
 template <class Change>
 void ImageMedia::change(Change&& apply) {
-    di::FatImage next = image();
+    // Each change of a FatImage is whole or none: a refused one leaves it as it was.
+    di::FatImage& img = image();
     try {
-        apply(next);
+        apply(img);
     } catch (const di::ImageError& e) {
         refused(e, file_);
     }
-    image_ = std::move(next);
     unsaved_ = true;
     if (leftDrive_) saveChanges();
 }
@@ -389,18 +412,23 @@ void ImageMedia::saveChanges() {
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !fileHolds(saved_)) changedElsewhere();
     const std::string& bytes = image_->bytes();
+    const auto mode = static_cast<unsigned>(st.st_mode & 07777);
+    if (spare_.put(file_, saved_, bytes, mode, lockFd_)) {
+        saved();
+        return;
+    }
     AtomicFile out;
     std::string error;
     auto fail = [&] {
         throw MediaFailure{errkind::Media, "the host could not write the diskette image " + file_.string() + ": " +
                                                error + "; the image file is as it was"};
     };
-    if (!out.open(file_, error, static_cast<unsigned>(st.st_mode & 07777)) || !out.write(bytes, error)) fail();
+    if (!out.open(file_, error, mode) || !out.write(bytes, error)) fail();
     // The new file is locked before it takes the old one's place, so the
     // image is never free for another mivo in between.
     int lock = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
     if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
-    if (!out.commit(error, CommitTo::RegularFileOnly)) {
+    if (!out.commit(error, CommitTo::RegularFileOnly, Flush::Owed)) {
         if (lock >= 0) ::close(lock);
         fail();
     }
@@ -408,12 +436,22 @@ void ImageMedia::saveChanges() {
         ::close(lockFd_);
         lockFd_ = lock;
     }
-    saved_ = bytes;
+    saved();
+    // The next save writes only what changed, through a copy (not for a
+    // diskette out of its drive, which no one saves any more).
+    if (!leftDrive_) spare_.make(file_, bytes, mode);
+}
+
+void ImageMedia::saved() {
+    saved_ = image_->bytes();
     unsaved_ = false;
     if (::stat(file_.c_str(), &seen_) != 0) seen_ = {};
 }
 
-void ImageMedia::leftDrive() { leftDrive_ = true; }
+void ImageMedia::leftDrive() {
+    leftDrive_ = true;
+    spare_.drop();
+}
 
 void ImageMedia::replaceWith(const di::FatImage& next) {
     if (inMemory_) {

@@ -3,7 +3,10 @@
 // in memory and saved whole when the drive is told to save (saveChanges: at
 // the end of each DOS command or program, before a key wait or a diskette
 // change, at restart, power-off and exit): the new image is written beside
-// the old one and renamed over it, keeping its mode. Before each save the
+// the old one and renamed over it, keeping its mode (its flush to the disk
+// owed until the machine's next wait: Flush::Owed); where the host can, later
+// saves write only the sectors that changed, through a copy kept beside it
+// (ImageSpare). Before each save the
 // file must still hold what was read or saved last; a change another program
 // made is never written over: DOS's unsaved changes are dropped instead and
 // the image is read again, as a changed diskette.
@@ -19,6 +22,7 @@
 
 #include "drives/disk_image/fat_image.h"
 #include "drives/drive_media.h"
+#include "drives/image_spare.h"
 
 namespace mivo {
 
@@ -85,6 +89,8 @@ class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageM
     // image as it was.
     template <class Change>
     void change(Change&& apply);
+    // The image in memory is what the file holds now.
+    void saved();
     // Whether the file holds exactly `bytes` now.
     bool fileHolds(const std::string& bytes) const;
     // Another program changed the file while DOS had changes of its own not
@@ -102,6 +108,7 @@ class ImageMedia : public DriveMedia, public std::enable_shared_from_this<ImageM
     bool unsaved_ = false;    // image_ holds changes the file does not
     bool leftDrive_ = false;  // no drive saves it any more: each change is saved at once
     struct stat seen_ {};     // the file the image in memory was read from
+    ImageSpare spare_;        // a copy beside the file: a save writes only what changed
     std::string damageTold_;  // the last damage told, so it is told once
 };
 

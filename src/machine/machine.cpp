@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "devices/atomic_file.h"
+
 namespace mivo {
 
 Machine::Machine(Host& frontEnd, MachineFolder machineFolder)
@@ -26,6 +28,8 @@ Drive* Machine::drive(char letter) {
 
 void Machine::saveDiskettes() {
     for (Drive* d : {&driveA, &driveC}) d->saveChangesQuietly();
+    // What DOS wrote since the last wait reaches the disk before the next.
+    if (std::string failed = flushOwedReplacements(); !failed.empty()) host.notice(*this, failed);
 }
 
 void Machine::waitForKeys(WaitIdiom idiom) {

@@ -160,7 +160,8 @@ bool MachineFolder::lock(std::string& error) {
         delete p;
     });
     std::string ignored;
-    writeFileAtomically(lockFile(), std::to_string(::getpid()) + "\n", ignored);
+    // Only a living holder matters, so the holder's id need never reach the disk.
+    writeFileAtomically(lockFile(), std::to_string(::getpid()) + "\n", ignored, CommitTo::Any, Flush::Never);
     return true;
 }
 
