@@ -185,7 +185,7 @@ TEST(MachineMenuRunner, ChoicesActOnTheMachineAndTheMenuFollowsIt) {
 
 TEST(MachineMenuRunner, PutBackListsTheChangedBuiltInDiskettesAndAsksFirst) {
     MenuRun r;
-    r.machine.originalDiskettes = &originalDiskettes();
+    r.machine.originalDiskettes = &originalDiskettes;
     // Entries: Diskette for drive A:..., Eject, Write-protect tab, New blank
     // diskette, Export options as options.img, Put back the built-in diskettes.
     const std::vector<MenuKey> toPutBack(5, move(MenuMove::Down));

@@ -1,5 +1,6 @@
 #include "drives/builtin_file.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 
@@ -8,6 +9,23 @@ namespace {
 
 constexpr std::string_view kProgramTag = "MIVO PROGRAM ";
 constexpr std::string_view kDriverTag = "MIVO DRIVER ";
+
+// The filler's generator, x = x * kMultiplier + kIncrement, and the same
+// taken kLanes steps at once, so that kLanes positions are filled side by
+// side (the bytes are those of the one-step sequence).
+constexpr std::uint32_t kMultiplier = 1103515245u;
+constexpr std::uint32_t kIncrement = 12345u;
+constexpr std::size_t kLanes = 8;
+constexpr std::uint32_t kLaneMultiplier = [] {
+    std::uint32_t m = 1;
+    for (std::size_t i = 0; i < kLanes; ++i) m *= kMultiplier;
+    return m;
+}();
+constexpr std::uint32_t kLaneIncrement = [] {
+    std::uint32_t c = 0;
+    for (std::size_t i = 0; i < kLanes; ++i) c = c * kMultiplier + kIncrement;
+    return c;
+}();
 
 }  // namespace
 
@@ -22,11 +40,17 @@ std::string builtinFileContent(BuiltinKind kind, std::string_view name, std::str
     std::uint32_t x = 0x2545F491u;
     for (char c : name) x = x * 31u + static_cast<unsigned char>(c);
     std::size_t at = s.size();
-    if (at < size) s.resize(size);
-    for (; at < size; ++at) {
-        x = x * 1103515245u + 12345u;
-        s[at] = static_cast<char>((x >> 16) & 0xFF);
+    if (at >= size) return s;
+    s.resize(size);
+    std::array<std::uint32_t, kLanes> lane;
+    for (auto& l : lane) l = x = x * kMultiplier + kIncrement;
+    for (; at + kLanes <= size; at += kLanes) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            s[at + j] = static_cast<char>((lane[j] >> 16) & 0xFF);
+            lane[j] = lane[j] * kLaneMultiplier + kLaneIncrement;
+        }
     }
+    for (std::size_t j = 0; at < size; ++at, ++j) s[at] = static_cast<char>((lane[j] >> 16) & 0xFF);
     return s;
 }
 

@@ -10,7 +10,7 @@ namespace mivo {
 std::vector<std::string> changedOriginalDiskettes(const Machine& m) {
     std::vector<std::string> names;
     if (!m.originalDiskettes) return names;
-    for (const DisketteImage& original : *m.originalDiskettes)
+    for (const DisketteImage& original : m.originalDiskettes())
         if (!shelfDisketteAsShipped(m.folder, original)) names.push_back(original.name);
     return names;
 }
@@ -22,7 +22,7 @@ std::string putBackChangedDiskettes(Machine& m) {
         return "The built-in diskettes are as they came";
     }
     std::string put, kept, failed;
-    for (const DisketteImage& original : *m.originalDiskettes) {
+    for (const DisketteImage& original : m.originalDiskettes()) {
         if (std::find(changed.begin(), changed.end(), original.name) == changed.end()) continue;
         // A diskette in drive A: is taken out while it is renamed and put
         // back (an image there is locked and held in memory); then drive A:

@@ -37,8 +37,9 @@ class Machine {
     // does not decide what is in it until a diskette is changed.
     bool driveAFixed = false;
     // The diskettes the shelf came with that can be put back as they came
-    // (set up with the machine folder; none: nothing to put back).
-    const std::vector<DisketteImage>* originalDiskettes = nullptr;
+    // (set up with the machine folder; none: nothing to put back). Built
+    // when first asked for, not at every start.
+    const std::vector<DisketteImage>& (*originalDiskettes)() = nullptr;
 
     Drive* drive(char letter);
     // Saves what DOS changed on the diskettes in the drives; a failure is

@@ -32,7 +32,7 @@ bool setUpMachine(Machine& m, const Options& o, std::string& error) {
     if (!m.folder.prepare(images, kOptionsDisketteName, o.mode == Options::Mode::Boot, error, &notes)) return false;
     if (isNew) m.host.notice(m, "made a new machine folder " + m.folder.root().string());
     for (const std::string& note : notes) m.host.notice(m, note);
-    m.originalDiskettes = &originalDiskettes();
+    m.originalDiskettes = &originalDiskettes;
     // Headless runs keep virtual time: a fast drive changes nothing they show.
     if (o.fastDrive) m.driveATiming.setFast(true);
     if (o.driveC) {
