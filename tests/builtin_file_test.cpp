@@ -1,11 +1,11 @@
 // The built-in files' bytes never change from one version to the next (a
 // shelf diskette is "as it came" only while it holds them): the filler is
 // the one-step generator's sequence whatever way it is computed.
+#include "drives/builtin_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "drives/builtin_file.h"
 
 namespace mivo {
 namespace {

@@ -200,6 +200,10 @@ bool AtomicFile::commit(std::string& error, CommitTo to, Flush flush) {
             return false;
         }
     }
+    // A file that matters only while this process lives keeps no old
+    // version meanwhile: removed first, it spares the host the flush some
+    // file systems start when a file is renamed over another.
+    if (flush == Flush::Never && to == CommitTo::Any) ::unlink(target_.c_str());
     replacementStep();
     err = to == CommitTo::NewPathOnly ? renameToNewPath(tmp_.c_str(), target_.c_str())
                                       : (::rename(tmp_.c_str(), target_.c_str()) == 0 ? 0 : errno);

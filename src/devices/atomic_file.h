@@ -26,7 +26,10 @@ enum class Flush {
     // they were written, and a burst of replacements shares one journal
     // commit. The rename is done at once, so a kill leaves the old or the new.
     Owed,
-    Never,  // not at all: the file matters only while this process lives (a lock's holder)
+    // Not at all: the file matters only while this process lives (a lock's
+    // holder). The old file is removed just before the new one takes its
+    // name, so for that moment there is none.
+    Never,
 };
 
 // A replacement in progress: the bytes go to a hidden temporary file of a

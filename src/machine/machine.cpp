@@ -95,8 +95,13 @@ bool Machine::driveFolderAllowed(const std::filesystem::path& hostFolder, std::s
         return fs::weakly_canonical(fs::absolute(p, e), e) == drive && !e;
     };
     if (letter == 'C' && same(folder.driveC())) return true;
-    for (const std::string& name : folder.shelfNames())
-        if (same(folder.disketteMedia(name))) return true;
+    // A shelf name is never a link (the shelf passes over those), so its
+    // diskette lies in the shelf's own real folder, found once.
+    std::error_code e;
+    const fs::path shelf = fs::weakly_canonical(fs::absolute(folder.shelf(), e), e);
+    if (!e && drive.parent_path() == shelf)
+        for (const std::string& name : folder.shelfNames())
+            if (shelf / folder.disketteMedia(name).filename() == drive) return true;
     error = hostFolder.string() + " is inside the machine folder " + folder.root().string() +
             " and is not a diskette on its shelf: no drive may be mapped to it";
     return false;

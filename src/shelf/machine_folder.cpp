@@ -100,7 +100,10 @@ bool MachineFolder::prepare(const std::vector<DisketteImage>& builtins, const st
             return false;
         }
     }
-    if ((isNew || takeOver) && !writeFileAtomically(markFile(), "This folder is a mivo machine folder.\n", error)) {
+    // Flushed with what follows at the first wait (a folder without its mark
+    // after a power loss is a new one again).
+    if ((isNew || takeOver) && !writeFileAtomically(markFile(), "This folder is a mivo machine folder.\n", error,
+                                                    CommitTo::Any, Flush::Owed)) {
         error = "cannot mark " + root_.string() + " as a machine folder: " + error;
         return false;
     }
@@ -217,7 +220,8 @@ bool MachineFolder::setDisketteInA(const std::string& name, std::string& error) 
     // first diskette before the power-on puts it in).
     std::string held;
     if (readHostFile(driveAFile(), held) && held == content) return true;
-    return writeFileAtomically(driveAFile(), content, error);
+    // On the disk by the next wait, as the diskette change it records.
+    return writeFileAtomically(driveAFile(), content, error, CommitTo::Any, Flush::Owed);
 }
 
 fs::path MachineFolder::disketteFolder(const std::string& nameOrPath) const {
