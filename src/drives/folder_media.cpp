@@ -157,6 +157,7 @@ class FolderBuildWrite : public MediaWrite {
     FolderBuildWrite(std::shared_ptr<FolderMedia> media, fs::path target)
         : media_(std::move(media)), target_(std::move(target)) {
         media_->changed();
+        media_->sizeUnknown(target_);
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             int err = errno;
@@ -185,6 +186,7 @@ class FolderBuildWrite : public MediaWrite {
             ::unlink(target_.c_str());
             hostFailure(err, "write", target_, errkind::Media);
         }
+        media_->sizeKnown(target_, size_);
     }
 
   private:
@@ -276,13 +278,20 @@ class FolderMedia::Held {
 };
 
 void FolderMedia::operationBegins() {
-    // What an earlier operation read may have changed on the host since.
-    if (operations_++ == 0) forget();
+    // What an earlier operation read may have changed on the host since
+    // (not a folder being built, which only this media changes).
+    if (operations_++ == 0 && !building_) forget();
 }
 
 void FolderMedia::operationEnds() {
-    if (operations_ > 0 && --operations_ == 0) forget();
+    if (operations_ > 0 && --operations_ == 0 && !building_) forget();
 }
+
+void FolderMedia::sizeKnown(const fs::path& file, std::uintmax_t size) {
+    if (building_) builtSizes_[file.native()] = size;
+}
+
+void FolderMedia::sizeUnknown(const fs::path& file) { builtSizes_.erase(file.native()); }
 
 void FolderMedia::changed() {
     ++changes_;
@@ -324,6 +333,11 @@ std::vector<FolderMedia::HostEntry>& FolderMedia::entriesIn(const fs::path& dir)
 
 std::optional<std::uintmax_t> FolderMedia::sizeOf(HostEntry& entry) {
     if (!entry.sizeRead && entry.type == fs::file_type::regular) {
+        if (auto known = builtSizes_.find(entry.path.native()); known != builtSizes_.end()) {
+            entry.sizeRead = true;
+            entry.size = known->second;
+            return entry.size;
+        }
         struct stat st {};
         if (::stat(entry.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             entry.size = static_cast<std::uintmax_t>(st.st_size);
@@ -563,6 +577,7 @@ std::unique_ptr<MediaStream> FolderMedia::stream(const DosParts& path, bool appe
     auto target = hostOf(path, exists);
     if (!target) throw MediaFailure{errkind::FileNotFound, {}};
     changed();
+    sizeUnknown(*target);
     int flags = (append ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
@@ -589,6 +604,7 @@ void FolderMedia::removeFile(const DosParts& path) {
     auto p = hostOf(path, exists);
     if (!p || !exists) throw MediaFailure{errkind::FileNotFound, {}};
     changed();
+    sizeUnknown(*p);
     if (::unlink(p->c_str()) != 0) hostFailure(errno, "delete", *p, errkind::Media);
 }
 
@@ -602,6 +618,8 @@ void FolderMedia::rename(const DosParts& path, const std::string& newName) {
     auto to = hostOf(renamed, taken);
     if (!to || taken) throw MediaFailure{errkind::FileNotFound, {}};
     changed();
+    sizeUnknown(*from);
+    sizeUnknown(*to);
     renameWithoutReplacing(*from, *to);
 }
 

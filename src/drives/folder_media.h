@@ -63,6 +63,12 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     // the host's folders is listed again, and what the timing model worked
     // out of the folder is worked out again.
     void changed();
+    // A folder being built is seen by no one else: the size of each file
+    // written whole into it is kept (sizeKnown) until the file changes
+    // again (sizeUnknown), and its listings outlast an operation, so that
+    // building a diskette of N files is not N listings of all of them.
+    void sizeKnown(const std::filesystem::path& file, std::uintmax_t size);
+    void sizeUnknown(const std::filesystem::path& file);
 
   private:
     friend class FolderStream;
@@ -99,7 +105,7 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     std::vector<HostEntry>& entriesIn(const std::filesystem::path& dir);
     // A regular file's size (read once); nullopt for anything else, or when
     // it cannot be read.
-    static std::optional<std::uintmax_t> sizeOf(HostEntry& entry);
+    std::optional<std::uintmax_t> sizeOf(HostEntry& entry);
     // What a DOS path reaches: the host path (none when a directory on the
     // way is missing) and the entry there, when there is one. Kept while
     // an operation lasts, as the listings are.
@@ -135,6 +141,7 @@ class FolderMedia : public DriveMedia, public std::enable_shared_from_this<Folde
     int operations_ = 0;
     std::map<std::string, std::vector<HostEntry>> listings_;
     std::map<DosParts, Reached> reached_;
+    std::map<std::string, std::uintmax_t> builtSizes_;  // a building folder's files written whole
     mutable std::optional<struct stat> folderStat_;
 };
 
