@@ -81,17 +81,23 @@ std::string flushOwedReplacements() {
 
 namespace {
 
-// Keeps `fd`, the file just renamed to `target`, to be flushed later. An
-// earlier owed file at the same path that this one replaced (no name holds it
-// any more) need not reach the disk: only its folder's flush was owed, and
-// this file's covers it.
+// Keeps `fd`, the file just put in place at `target` (-1: only its folder's
+// flush), to be flushed later. An earlier owed file at the same path that
+// this one replaced (no name holds it any more) need not reach the disk: only
+// its folder's flush was owed, and any entry for the path covers that.
 void owe(int fd, const std::filesystem::path& target) {
-    auto same = std::find_if(g_owed.begin(), g_owed.end(), [&](const OwedFlush& o) { return o.target == target; });
-    struct stat st {};
-    if (same != g_owed.end() && (same->fd < 0 || (::fstat(same->fd, &st) == 0 && st.st_nlink == 0))) {
-        if (same->fd >= 0) ::close(same->fd);
-        g_owed.erase(same);
+    bool folderOwed = false;
+    for (auto it = g_owed.begin(); it != g_owed.end();) {
+        struct stat st {};
+        if (it->target == target && it->fd >= 0 && ::fstat(it->fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(it->fd);
+            it = g_owed.erase(it);
+            continue;
+        }
+        folderOwed = folderOwed || it->target == target;
+        ++it;
     }
+    if (fd < 0 && folderOwed) return;
     // A run that ends without a last wait still leaves its files on the disk.
     static const bool paidAtExit = std::atexit([] { payOwedReplacements(); }) == 0;
     (void)paidAtExit;
