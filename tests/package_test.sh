@@ -56,9 +56,11 @@ cmp -s "$scratch/end.txt" "$scratch/built-end.txt" ||
 field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for p in libc6 libstdc++6 libncursesw6 libpng16-16 zlib1g console-setup-linux libsdl2-2.0-0; do
+for p in libc6 libncursesw6 libpng16-16 zlib1g console-setup-linux libsdl2-2.0-0; do
   grep -qxF "$p" <<<"$names" || fail "Depends lacks $p: $depends"
 done
+# The program carries its C++ runtime (linked in), so it asks for none.
+grep -qxF libstdc++6 <<<"$names" && fail "Depends names libstdc++6, which the program carries: $depends"
 grep -q -- "-dev$" <<<"$names" && fail "Depends names a development package: $depends"
 [ "$(field Recommends)" = "ncurses-term" ] || fail "Recommends is '$(field Recommends)', not ncurses-term"
 [ "$(field Section)" = "games" ] || fail "Section is '$(field Section)', not games"
