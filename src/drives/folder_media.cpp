@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "devices/atomic_file.h"
+#include "devices/host_write.h"
 #include "drives/disk_error.h"
 #include "drives/dos_name.h"
 
@@ -60,18 +61,6 @@ void renameWithoutReplacing(const fs::path& from, const fs::path& to) {
     struct stat held {};
     if (::lstat(to.c_str(), &held) == 0) throw MediaFailure{errkind::FileNotFound, {}};
     if (::rename(from.c_str(), to.c_str()) != 0) hostFailure(errno, "rename", from, errkind::Media);
-}
-
-// Writes all of `bytes` at `at`; the host's error number, 0 when done.
-int writeAllAt(int fd, std::string_view bytes, off_t at) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 int writeProtectionOr(int err, int otherwise) {

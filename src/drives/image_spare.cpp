@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "devices/atomic_file.h"
+#include "devices/host_write.h"
 
 namespace mivo {
 
@@ -34,14 +35,10 @@ int writeChangedSectors(int fd, const std::string& held, const std::string& next
         }
         std::size_t end = s + 1;
         while (end < sectors && differs(end)) ++end;
-        std::size_t at = s * kSectorBytes, left = (end - s) * kSectorBytes;
-        while (left > 0) {
-            ssize_t n = ::pwrite(fd, next.data() + at, left, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 ? errno : EIO;
-            at += static_cast<std::size_t>(n);
-            left -= static_cast<std::size_t>(n);
-        }
+        const std::size_t at = s * kSectorBytes;
+        if (int err =
+                writeAllAt(fd, std::string_view(next).substr(at, (end - s) * kSectorBytes), static_cast<off_t>(at)))
+            return err;
         s = end;
     }
     return 0;
@@ -59,16 +56,10 @@ bool ImageSpare::make(const std::filesystem::path& file, std::string_view bytes,
     // Locked while it lives: the clean-up of a killed run's leftovers passes over it.
     ::flock(fd, LOCK_EX | LOCK_NB);
     ::fchmod(fd, static_cast<mode_t>(mode & 07777));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(name.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (writeAllAt(fd, bytes, 0) != 0) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return false;
     }
     path_ = name;
     lock_ = fd;
